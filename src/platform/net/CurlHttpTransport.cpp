@@ -1,0 +1,221 @@
+#include "platform/net/CurlHttpTransport.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+namespace rt {
+
+namespace {
+
+void EnsureCurlInitialised() {
+  // Once per process, before the first handle; never cleaned up, as other
+  // libraries may share libcurl.
+  static const bool done = [] {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    return true;
+  }();
+  (void)done;
+}
+
+std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* body = static_cast<std::string*>(user);
+  body->append(data, size * count);
+  return size * count;
+}
+
+}  // namespace
+
+struct CurlHttpTransport::Impl {
+  struct Transfer {
+    std::uint64_t id = 0;
+    CURL* easy = nullptr;
+    HttpCallback onDone;
+    std::string url;
+    std::string postBody;  // must outlive the transfer
+    std::string body;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+  };
+
+  // Outcomes waiting to be reported by the next Poll().
+  struct Finished {
+    HttpResponse response;
+    HttpCallback onDone;
+    bool cancelled = false;
+  };
+
+  HttpTransportOptions options;
+  CURLM* multi = nullptr;
+  std::uint64_t nextId = 1;
+  std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> running;
+  std::vector<Finished> finished;
+  bool polling = false;
+
+  void Release(Transfer& t) {
+    if (t.easy != nullptr) {
+      curl_multi_remove_handle(multi, t.easy);
+      curl_easy_cleanup(t.easy);
+      t.easy = nullptr;
+    }
+  }
+
+  void FailLater(std::uint64_t id, HttpCallback onDone, std::string error) {
+    Finished f;
+    f.response.handle = {id};
+    f.response.error = std::move(error);
+    f.onDone = std::move(onDone);
+    finished.push_back(std::move(f));
+  }
+
+  bool Configure(Transfer& t, const HttpRequest& request) {
+    CURL* e = t.easy;
+    bool ok = curl_easy_setopt(e, CURLOPT_URL, t.url.c_str()) == CURLE_OK;
+    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &AppendBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t.body);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeout.count()));
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, options.maxRedirects);
+    // Addresses come partly from server answers (banner links): only the web
+    // protocols may be used, so a link can never read local files.
+    ok = ok && curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    ok = ok && curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    if (request.kind == HttpRequestKind::PostForm) {
+      t.postBody = EncodeForm(request.form);
+      curl_easy_setopt(e, CURLOPT_POST, 1L);
+      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postBody.size()));
+      curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.postBody.c_str());
+    } else {
+      curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    }
+    return ok;
+  }
+
+  HttpResponse Complete(Transfer& t, CURLcode result) {
+    HttpResponse r;
+    r.handle = {t.id};
+    long status = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    r.statusCode = status;
+    r.body = std::move(t.body);
+    if (result != CURLE_OK) {
+      r.error = t.errorBuffer[0] != '\0' ? std::string(t.errorBuffer) : std::string(curl_easy_strerror(result));
+    } else if (status >= 400) {
+      r.error = HttpStatusErrorText(status);
+    }
+    return r;
+  }
+
+  void Collect() {
+    int stillRunning = 0;
+    curl_multi_perform(multi, &stillRunning);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+      if (msg->msg != CURLMSG_DONE) continue;
+      Transfer* t = nullptr;
+      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+      if (t == nullptr) continue;
+      const CURLcode result = msg->data.result;  // read before the handle goes
+      Finished f;
+      f.response = Complete(*t, result);
+      f.onDone = std::move(t->onDone);
+      const std::uint64_t id = t->id;
+      Release(*t);
+      running.erase(id);
+      finished.push_back(std::move(f));
+    }
+  }
+};
+
+CurlHttpTransport::CurlHttpTransport(HttpTransportOptions options) : impl_(std::make_unique<Impl>()) {
+  EnsureCurlInitialised();
+  impl_->options = options;
+  impl_->multi = curl_multi_init();
+}
+
+CurlHttpTransport::~CurlHttpTransport() {
+  for (auto& [id, t] : impl_->running) impl_->Release(*t);
+  impl_->running.clear();
+  if (impl_->multi != nullptr) curl_multi_cleanup(impl_->multi);
+}
+
+HttpRequestHandle CurlHttpTransport::Start(HttpRequest request, HttpCallback onDone) {
+  const std::uint64_t id = impl_->nextId++;
+  auto t = std::make_unique<Impl::Transfer>();
+  t->id = id;
+  t->url = std::move(request.url);
+  t->onDone = std::move(onDone);
+  if (impl_->multi == nullptr || (t->easy = curl_easy_init()) == nullptr) {
+    impl_->FailLater(id, std::move(t->onDone), "could not create a web transfer");
+    return {id};
+  }
+  if (!impl_->Configure(*t, request)) {
+    curl_easy_cleanup(t->easy);
+    t->easy = nullptr;
+    impl_->FailLater(id, std::move(t->onDone), "could not set up the web transfer for " + t->url);
+    return {id};
+  }
+  if (curl_multi_add_handle(impl_->multi, t->easy) != CURLM_OK) {
+    curl_easy_cleanup(t->easy);
+    t->easy = nullptr;
+    impl_->FailLater(id, std::move(t->onDone), "could not start the web transfer for " + t->url);
+    return {id};
+  }
+  impl_->running.emplace(id, std::move(t));
+  return {id};
+}
+
+void CurlHttpTransport::Cancel(HttpRequestHandle handle) {
+  if (auto it = impl_->running.find(handle.id); it != impl_->running.end()) {
+    impl_->Release(*it->second);
+    impl_->running.erase(it);
+    return;
+  }
+  for (Impl::Finished& f : impl_->finished) {
+    if (f.response.handle == handle) f.cancelled = true;
+  }
+}
+
+std::size_t CurlHttpTransport::Poll() {
+  if (impl_->polling) return 0;  // a callback polling again
+  impl_->polling = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{impl_->polling};
+  impl_->Collect();
+  // Only what finished so far is reported now; requests that callbacks start
+  // and that fail at once wait for the next Poll().
+  const std::size_t ready = impl_->finished.size();
+  std::size_t reports = 0;
+  for (std::size_t i = 0; i < ready; ++i) {
+    // Index access: callbacks may append to the list.
+    if (impl_->finished[i].cancelled) continue;
+    impl_->finished[i].cancelled = true;  // reported once only
+    HttpCallback onDone = std::move(impl_->finished[i].onDone);
+    HttpResponse response = std::move(impl_->finished[i].response);
+    ++reports;
+    if (onDone) onDone(std::move(response));
+  }
+  impl_->finished.erase(impl_->finished.begin(), impl_->finished.begin() + static_cast<std::ptrdiff_t>(ready));
+  return reports;
+}
+
+std::size_t CurlHttpTransport::PendingCount() const {
+  std::size_t waiting = 0;
+  for (const Impl::Finished& f : impl_->finished) {
+    if (!f.cancelled) ++waiting;
+  }
+  return impl_->running.size() + waiting;
+}
+
+void CurlHttpTransport::SetOptions(HttpTransportOptions options) { impl_->options = options; }
+
+const HttpTransportOptions& CurlHttpTransport::Options() const { return impl_->options; }
+
+}  // namespace rt
