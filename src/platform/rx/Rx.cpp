@@ -7,14 +7,15 @@ namespace {
 // Keeps a timer alive; the runtime drops the timer once this lifeline is gone.
 struct Lifeline : rt::Object {};
 
+// The scheduled call keeps the timer alive; disposing only marks it cancelled, so a
+// subscription that is dropped without disposing still fires.
 void ScheduleTick(const std::shared_ptr<Lifeline>& life, float seconds, std::shared_ptr<std::int64_t> count,
-                  Observer<std::int64_t> o, bool repeat) {
-  std::weak_ptr<Lifeline> weak = life;
-  rt::Engine::Get().After(seconds, rt::Ref<rt::Object>(life.get()), [weak, seconds, count, o, repeat] {
+                  Observer<std::int64_t> o, bool repeat, std::shared_ptr<bool> cancelled) {
+  rt::Engine::Get().After(seconds, rt::Ref<rt::Object>(life.get()), [life, seconds, count, o, repeat, cancelled] {
+    if (*cancelled) return;
     o.OnNext((*count)++);
-    auto life = weak.lock();
-    if (repeat && life)
-      ScheduleTick(life, seconds, count, o, true);
+    if (repeat && !*cancelled)
+      ScheduleTick(life, seconds, count, o, true, cancelled);
     else
       o.OnCompleted();
   });
@@ -22,10 +23,9 @@ void ScheduleTick(const std::shared_ptr<Lifeline>& life, float seconds, std::sha
 
 Observable<std::int64_t> MakeTimer(float seconds, bool repeat) {
   return Observable<std::int64_t>([seconds, repeat](Observer<std::int64_t> o) {
-    auto life = std::make_shared<Lifeline>();
-    ScheduleTick(life, seconds, std::make_shared<std::int64_t>(0), o, repeat);
-    auto holder = std::make_shared<std::shared_ptr<Lifeline>>(life);
-    return Subscription([holder] { holder->reset(); });
+    auto cancelled = std::make_shared<bool>(false);
+    ScheduleTick(std::make_shared<Lifeline>(), seconds, std::make_shared<std::int64_t>(0), o, repeat, cancelled);
+    return Subscription([cancelled] { *cancelled = true; });
   });
 }
 }  // namespace

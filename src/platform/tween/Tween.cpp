@@ -67,8 +67,9 @@ bool Tween::Advance(float dt) {
   }
   elapsed_ += dt;
   while (true) {
-    float cycle = duration_ <= 0 ? 0 : elapsed_ / duration_;
-    if (cycle < 1) {
+    float cycle = duration_ <= 0 ? 1 : elapsed_ / duration_;
+    // Frame times summed in float fall a hair short of whole durations.
+    if (cycle < 1 - 1e-5f) {
       bool backwards = loopType_ == LoopType::Yoyo && completedLoops_ % 2 == 1;
       float p = backwards ? 1 - cycle : cycle;
       if (loopType_ == LoopType::Incremental && apply_)
@@ -79,7 +80,7 @@ bool Tween::Advance(float dt) {
     }
     // One cycle finished.
     ++completedLoops_;
-    elapsed_ = duration_ <= 0 ? 0 : elapsed_ - duration_;
+    elapsed_ = duration_ <= 0 ? 0 : std::max(0.0f, elapsed_ - duration_);
     bool endless = loops_ < 0;
     if (!endless && completedLoops_ >= std::max(loops_, 1)) {
       bool endsBackwards = loopType_ == LoopType::Yoyo && completedLoops_ % 2 == 0;

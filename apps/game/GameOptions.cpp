@@ -1,0 +1,43 @@
+#include "GameOptions.h"
+
+#include <cstdlib>
+
+#include <CLI/CLI.hpp>
+
+std::string DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/glintmask";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/glintmask";
+  return ".glintmask";
+}
+
+ParseResult ParseGameOptions(int argc, const char* const* argv) {
+  GameOptions o;
+  CLI::App app{"glintmask: collect biscuit animals and flavours, play their minigames", "glintmask"};
+  app.add_flag("--headless", o.headless, "Run with no window and no audio device");
+  app.add_option("--scene", o.scene, "First scene to load")->capture_default_str();
+  std::uint64_t seed = 0;
+  auto* seedOpt = app.add_option("--seed", seed, "Seed of the game's random source");
+  app.add_option("--seconds", o.seconds, "Run this many seconds of game time, then exit")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--frames", o.frames, "Run this many frames, then exit")->check(CLI::PositiveNumber);
+  app.add_flag("--fixed-dt", o.fixedDt, "Step exactly 1/60 s per frame instead of wall time");
+  app.add_option("--trace", o.trace, "Write notable events as JSON lines to FILE, or - for standard output");
+  app.add_option("--data-dir", o.dataDir, "Where saved state lives (default: the user's data directory)");
+
+  ParseResult r;
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    r.message = app.help();
+    r.exitCode = 0;
+    return r;
+  } catch (const CLI::ParseError& e) {
+    r.message = std::string("glintmask: ") + e.what() + " (see --help)";
+    r.exitCode = 2;
+    return r;
+  }
+  if (seedOpt->count() > 0) o.seed = seed;
+  if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
+  r.options = o;
+  return r;
+}

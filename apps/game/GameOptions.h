@@ -1,0 +1,27 @@
+#pragma once
+// The game's command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct GameOptions {
+  bool headless = false;
+  std::string scene = "06-MiniGame_Animal_KuraKura";
+  std::optional<std::uint64_t> seed;
+  double seconds = 0;       // 0: no limit
+  std::int64_t frames = 0;  // 0: no limit
+  bool fixedDt = false;
+  std::string trace;
+  std::string dataDir;
+};
+
+struct ParseResult {
+  std::optional<GameOptions> options;  // empty: exit with `exitCode`
+  int exitCode = 0;
+  std::string message;  // help text or the reason for a bad command line
+};
+
+ParseResult ParseGameOptions(int argc, const char* const* argv);
+// The user's data directory: $XDG_DATA_HOME/glintmask, else ~/.local/share/glintmask.
+std::string DefaultDataDir();

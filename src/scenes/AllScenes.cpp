@@ -1,0 +1,12 @@
+#include "scenes/AllScenes.h"
+
+#include "scenes/shell/ShellScenes.h"
+
+namespace scenes {
+
+void RegisterAllScenes(rt::SceneManager& scenes) {
+  // Real scenes first; the shell fills the remaining names with stand-ins.
+  RegisterShellScenes(scenes);
+}
+
+}  // namespace scenes

@@ -1,0 +1,18 @@
+#pragma once
+// Designer values of the scenes, read from JSON files under the assets folder.
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace scenes {
+
+// Where assets/ lives: set by the executable (defaults to the build's copy).
+void SetAssetRoot(std::filesystem::path root);
+const std::filesystem::path& AssetRoot();
+
+// Reads assets/<relative>; a missing or malformed file is logged and gives an empty
+// object, so builders fall back to their defaults.
+nlohmann::json LoadSceneData(const std::string& relative);
+
+}  // namespace scenes
