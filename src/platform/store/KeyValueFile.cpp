@@ -150,6 +150,9 @@ int QuickCheck(sqlite3* db, std::string& verdict) {
   if (rc != SQLITE_ROW) return rc;
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
   verdict = text != nullptr ? text : "";
+  // The report can span lines; a log line must not.
+  for (char& ch : verdict)
+    if (ch == '\n') ch = ' ';
   return SQLITE_OK;
 }
 
@@ -164,8 +167,8 @@ OpenResult TryOpen(Connection& c, const fs::path& path, bool inMemory) {
   auto exec = [&](const char* sql) { return sqlite3_exec(c.db, sql, nullptr, nullptr, nullptr); };
 
   const std::string name = inMemory ? std::string(":memory:") : path.string();
-  int rc = sqlite3_open_v2(name.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(name.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) return failRc(rc);
   sqlite3_extended_result_codes(c.db, 1);
 
@@ -229,7 +232,8 @@ struct KeyValueFile::Impl {
       return;
     }
     const std::string problem =
-        path.string() + (first.failure == OpenFailure::Damaged ? " is damaged (" : " cannot be read (") +
+        path.string() +
+        (first.failure == OpenFailure::Damaged ? " is damaged (" : " cannot be read (") +
         first.reason + ")";
     std::string movedTo;
     std::string moveError;

@@ -22,7 +22,7 @@ enum class ValueKind : std::int64_t { Int = 1, Bool = 2, Text = 3 };
 
 struct StoredValue {
   ValueKind kind;
-  bool isInteger;      // storage class of the value column: integer or text
+  bool isInteger;  // storage class of the value column: integer or text
   std::int64_t integer;
   std::string text;
 };

@@ -1,5 +1,3 @@
-#include "platform/store/SaveStore.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "StoreTestSupport.h"
+#include "platform/store/SaveStore.h"
 
 namespace {
 
@@ -69,9 +68,12 @@ TEST(SaveStoreTest, EachTypeRoundTripsAndSurvivesReopen) {
       bool saved = std::visit(
           [&](const auto& v) {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::int32_t>) return store.SetInt(c.key, v);
-            else if constexpr (std::is_same_v<T, bool>) return store.SetBool(c.key, v);
-            else return store.SetString(c.key, v);
+            if constexpr (std::is_same_v<T, std::int32_t>)
+              return store.SetInt(c.key, v);
+            else if constexpr (std::is_same_v<T, bool>)
+              return store.SetBool(c.key, v);
+            else
+              return store.SetString(c.key, v);
           },
           c.value);
       EXPECT_TRUE(saved) << c.key;

@@ -1,5 +1,3 @@
-#include "platform/store/SettingsStore.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +6,7 @@
 
 #include "StoreTestSupport.h"
 #include "platform/store/SaveStore.h"
+#include "platform/store/SettingsStore.h"
 
 namespace {
 
@@ -78,7 +77,8 @@ TEST(SettingsStoreTest, ChangeHookRunsAfterEachCommittedSet) {
   ScratchDir dir;
   rt::SettingsStore store(dir.path());
   std::vector<std::string> seen;
-  store.SetChangeHook([&](std::string_view key) { seen.push_back(std::string(key) + "=" + store.Get(key, "-")); });
+  store.SetChangeHook(
+      [&](std::string_view key) { seen.push_back(std::string(key) + "=" + store.Get(key, "-")); });
   store.Get("SAVETIME");
   store.Set("SAVETIME", "t1");
   store.Set("SAVETIME", "t2");

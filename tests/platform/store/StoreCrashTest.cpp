@@ -8,12 +8,11 @@
 // when the kill came inside a save, that value or the one being saved. Nothing acknowledged may
 // be lost and nothing may be torn.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <array>
 #include <cerrno>
@@ -101,7 +100,9 @@ std::string Describe(const rt::SaveStore& save, const rt::SettingsStore& setting
   const std::string key = KeyOf(slot);
   switch (slot % kKindCount) {
     case kInt: return key + " int " + std::to_string(save.GetInt(key, -1));
-    case kBool: return key + " bool " + (save.HasKey(key) ? (save.GetBool(key) ? "true" : "false") : "absent");
+    case kBool:
+      return key + " bool " +
+             (save.HasKey(key) ? (save.GetBool(key) ? "true" : "false") : "absent");
     case kText: return key + " text \"" + save.GetString(key, "<none>").substr(0, 40) + "\"";
     default: return key + " setting \"" + settings.Get(key, "<none>").substr(0, 40) + "\"";
   }
@@ -174,9 +175,12 @@ class NoteReader {
       std::memcpy(&note, buffer_.data() + used, sizeof note);
       used += sizeof note;
       ++heard.notes;
-      if (note.slot == kReadySlot) heard.ready = true;
-      else if (note.slot == kLoggedSlot) heard.logged = true;
-      else if (note.slot < kSlots) (note.phase == kBegin ? heard.begun : heard.done)[note.slot] = note.counter;
+      if (note.slot == kReadySlot)
+        heard.ready = true;
+      else if (note.slot == kLoggedSlot)
+        heard.logged = true;
+      else if (note.slot < kSlots)
+        (note.phase == kBegin ? heard.begun : heard.done)[note.slot] = note.counter;
     }
     buffer_.erase(0, used);
   }
@@ -283,9 +287,10 @@ TEST(StoreCrashTest, KilledWriterLeavesEveryAcknowledgedValueAndNothingTorn) {
   }
 
   const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-  std::printf("[ crash    ] %d kills in %.1f s: %ld acknowledged saves, %ld kills inside a save, "
-              "%ld saves committed before their acknowledgement\n",
-              kIterations, seconds, acknowledgedSaves, killsInsideSave, committedButUnacknowledged);
+  std::printf(
+      "[ crash    ] %d kills in %.1f s: %ld acknowledged saves, %ld kills inside a save, "
+      "%ld saves committed before their acknowledgement\n",
+      kIterations, seconds, acknowledgedSaves, killsInsideSave, committedButUnacknowledged);
   // Guards against a test that never reached the interesting moments.
   EXPECT_GE(iterationsWithSaves, kIterations / 2);
   EXPECT_GT(killsInsideSave, 0);

@@ -48,7 +48,8 @@ class StoreFileTest : public testing::Test {
     Store store(dir);
     ASSERT_TRUE(store.IsPersistent());
     for (int i = 0; i < 300; ++i)
-      ASSERT_TRUE(Access::Put(store, "key-" + std::to_string(i), std::string(200, char('a' + i % 26))));
+      ASSERT_TRUE(
+          Access::Put(store, "key-" + std::to_string(i), std::string(200, char('a' + i % 26))));
   }
 
   // After damage was handled: an empty store that saves, and keeps what it saves.
@@ -78,7 +79,8 @@ const Damage kDamages[] = {
     {"garbage over the whole file", [](std::string& b) { Garbage(b, 0, b.size(), 11); }},
     {"garbage over the header", [](std::string& b) { Garbage(b, 0, 100, 12); }},
     {"garbage over the second page", [](std::string& b) { Garbage(b, 4096, 8192, 13); }},
-    {"garbage over the last page", [](std::string& b) { Garbage(b, b.size() - 4096, b.size(), 14); }},
+    {"garbage over the last page",
+     [](std::string& b) { Garbage(b, b.size() - 4096, b.size(), 14); }},
     {"truncated to half", [](std::string& b) { b.resize(b.size() / 2); }},
     {"truncated to one page", [](std::string& b) { b.resize(4096); }},
     {"truncated inside the header", [](std::string& b) { b.resize(40); }},
@@ -101,7 +103,8 @@ TYPED_TEST(StoreFileTest, DamagedFileIsReportedMovedAsideAndReplaced) {
     {
       Store store(dir.path(), log.Logger());
       ASSERT_EQ(log.lines.size(), 1u) << log.Joined();
-      EXPECT_NE(log.lines[0].find(file.string() + " is damaged"), std::string::npos) << log.lines[0];
+      EXPECT_NE(log.lines[0].find(file.string() + " is damaged"), std::string::npos)
+          << log.lines[0];
       EXPECT_NE(log.lines[0].find(file.string() + ".corrupt-1"), std::string::npos) << log.lines[0];
       this->ExpectFreshWorkingStore(store);
     }
@@ -121,7 +124,9 @@ TYPED_TEST(StoreFileTest, EachDamagedFileGetsTheNextFreeNumber) {
   const std::string first(5000, 'x');
   const std::string second(7000, 'y');
   WriteBytes(file, first);
-  { Store store(dir.path(), [](std::string_view) {}); }
+  {
+    Store store(dir.path(), [](std::string_view) {});
+  }
   WriteBytes(file, second);
   CapturedLog log;
   Store store(dir.path(), log.Logger());
@@ -186,7 +191,10 @@ TYPED_TEST(StoreFileTest, ReadOnlyDirectoryLeavesTheFileAloneAndValuesLiveInMemo
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   using Store = typename TestFixture::Store;
   ScratchDir root;
-  { Store store(root.path()); ASSERT_TRUE(TypeParam::Put(store, "old", "value")); }
+  {
+    Store store(root.path());
+    ASSERT_TRUE(TypeParam::Put(store, "old", "value"));
+  }
   const std::string before = ReadBytes(this->FileIn(root.path()));
   ASSERT_EQ(::chmod(root.path().c_str(), 0555), 0);
   CapturedLog log;
@@ -215,7 +223,8 @@ TYPED_TEST(StoreFileTest, UnreadableFileIsMovedAsideAndReplaced) {
   CapturedLog log;
   Store store(dir.path(), log.Logger());
   ASSERT_EQ(log.lines.size(), 1u) << log.Joined();
-  EXPECT_NE(log.lines[0].find(file.string() + " cannot be read"), std::string::npos) << log.lines[0];
+  EXPECT_NE(log.lines[0].find(file.string() + " cannot be read"), std::string::npos)
+      << log.lines[0];
   EXPECT_TRUE(fs::exists(file.string() + ".corrupt-1"));
   this->ExpectFreshWorkingStore(store);
 }

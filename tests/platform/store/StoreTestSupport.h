@@ -19,7 +19,8 @@ namespace store_test {
 class ScratchDir {
  public:
   ScratchDir() {
-    std::string pattern = (std::filesystem::path(testing::TempDir()) / "glintmask-store-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::path(testing::TempDir()) / "glintmask-store-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed for " << pattern;
     path_ = pattern;
   }
