@@ -38,6 +38,7 @@ struct RayHit2D {
 
 class Physics2D {
  public:
+  // An empty world with def.gravity (m/s²).
   explicit Physics2D(const WorldDef& def = {});
   ~Physics2D();
   Physics2D(const Physics2D&) = delete;
@@ -49,7 +50,7 @@ class Physics2D {
 
   void SetGravity(Float2 gravity);  // m/s²
   Float2 Gravity() const;           // m/s²
-  int SubStepCount() const;
+  int SubStepCount() const;         // Box2D steps per Step
 
   // Events of the last Step; valid and unchanged until the next Step (see Physics2DEvents.h).
   std::span<const ContactBeginEvent> ContactBeginEvents() const;
@@ -67,7 +68,7 @@ class Physics2D {
   int BodyCount() const;   // live bodies
   int ShapeCount() const;  // live shapes, enabled or not
 
-  struct Impl;
+  struct Impl;  // opaque; defined by the physics sources
 
  private:
   friend struct Physics2DAccess;

@@ -65,7 +65,6 @@ BodyId CreateBody(Physics2D& world, const BodyDef& def) {
     slot = static_cast<std::uint32_t>(s.bodies.size());
     s.bodies.emplace_back();
   }
-  bd.userData.pointer = static_cast<uintptr_t>(slot) + 1;
   BodySlot& b = s.bodies[slot];
   b.body = s.world->CreateBody(&bd);
   b.userData = def.userData;

@@ -33,37 +33,59 @@ struct BodyDef {
   std::uint64_t userData = 0;   // the owner's key, e.g. its scene object id
 };
 
+// Creates a body at def.position (metres), def.angle (degrees); no shapes yet.
 BodyId CreateBody(Physics2D& world, const BodyDef& def);
-void DestroyBody(Physics2D& world, BodyId body);  // with all its shapes; stale handle: no-op
+// Destroys the body and all its shapes; their touching pairs end (reported next Step).
+void DestroyBody(Physics2D& world, BodyId body);
+// True while the handle names a live body of this world.
 bool BodyIsValid(const Physics2D& world, BodyId body);
 
+// Static / kinematic / dynamic.
 BodyType BodyGetType(const Physics2D& world, BodyId body);
-void BodySetType(Physics2D& world, BodyId body, BodyType type);  // ends its touching pairs
+// Changes the type; ends the body's touching pairs, which begin again next Step if still touching.
+void BodySetType(Physics2D& world, BodyId body, BodyType type);
 
-Float2 BodyGetPosition(const Physics2D& world, BodyId body);  // origin, metres
-float BodyGetAngle(const Physics2D& world, BodyId body);      // degrees, not wrapped
-// Teleport: metres, degrees. Velocities are kept; touching pairs are re-evaluated next Step.
+// Body origin in world metres.
+Float2 BodyGetPosition(const Physics2D& world, BodyId body);
+// Angle in degrees, counter-clockwise, not wrapped.
+float BodyGetAngle(const Physics2D& world, BodyId body);
+// Teleports to position (metres) and angle (degrees); velocities are kept.
 void BodySetTransform(Physics2D& world, BodyId body, Float2 position, float angleDegrees);
 
-Float2 BodyGetLinearVelocity(const Physics2D& world, BodyId body);              // m/s
-void BodySetLinearVelocity(Physics2D& world, BodyId body, Float2 velocity);     // m/s
-float BodyGetAngularVelocity(const Physics2D& world, BodyId body);              // deg/s
-void BodySetAngularVelocity(Physics2D& world, BodyId body, float degPerSecond); // deg/s; ignored if fixed rotation
-void BodyApplyLinearImpulse(Physics2D& world, BodyId body, Float2 impulse);     // N·s, at the centre of mass
-float BodyGetMass(const Physics2D& world, BodyId body);                         // kg; 0 unless dynamic
+// Linear velocity of the centre of mass, m/s.
+Float2 BodyGetLinearVelocity(const Physics2D& world, BodyId body);
+// Sets the linear velocity, m/s; ignored for static bodies.
+void BodySetLinearVelocity(Physics2D& world, BodyId body, Float2 velocity);
+// Angular velocity, deg/s, counter-clockwise.
+float BodyGetAngularVelocity(const Physics2D& world, BodyId body);
+// Sets the angular velocity, deg/s; ignored for static and fixed-rotation bodies.
+void BodySetAngularVelocity(Physics2D& world, BodyId body, float degPerSecond);
+// Applies an impulse (N·s = kg·m/s) at the centre of mass: velocity changes by impulse / mass.
+void BodyApplyLinearImpulse(Physics2D& world, BodyId body, Float2 impulse);
+// Mass in kg from the enabled shapes' density × area (1 kg if that is 0); 0 unless dynamic.
+float BodyGetMass(const Physics2D& world, BodyId body);
 
+// Factor on world gravity (1 = normal, 0 = none).
 float BodyGetGravityScale(const Physics2D& world, BodyId body);
-void BodySetGravityScale(Physics2D& world, BodyId body, float scale);  // multiplies world gravity
+// Sets the factor on world gravity.
+void BodySetGravityScale(Physics2D& world, BodyId body, float scale);
 
+// Whether the body takes part in motion, contacts, sensors and queries.
 bool BodyIsSimulated(const Physics2D& world, BodyId body);
-void BodySetSimulated(Physics2D& world, BodyId body, bool simulated);  // off ends its touching pairs
+// Off ends its touching pairs (reported next Step) and freezes it in place; on resumes.
+void BodySetSimulated(Physics2D& world, BodyId body, bool simulated);
 
+// Whether rotation is locked.
 bool BodyIsFixedRotation(const Physics2D& world, BodyId body);
-void BodySetFixedRotation(Physics2D& world, BodyId body, bool fixed);  // fixed: stops its spin, contacts cannot turn it
+// Locks rotation: stops its spin, and contacts can no longer turn it.
+void BodySetFixedRotation(Physics2D& world, BodyId body, bool fixed);
 
+// The owner's key given in BodyDef::userData.
 std::uint64_t BodyGetUserData(const Physics2D& world, BodyId body);
+// Replaces the owner's key.
 void BodySetUserData(Physics2D& world, BodyId body, std::uint64_t userData);
 
-std::vector<ShapeId> BodyGetShapes(const Physics2D& world, BodyId body);  // in creation order
+// Handles of the body's live shapes, in creation order.
+std::vector<ShapeId> BodyGetShapes(const Physics2D& world, BodyId body);
 
 }  // namespace rt

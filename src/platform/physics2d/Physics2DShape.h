@@ -51,34 +51,50 @@ struct EdgeLoopGeometry {
   std::span<const Float2> points;
 };
 
+// Attaches a box (metres, degrees, body frame) to the body.
 ShapeId CreateBoxShape(Physics2D& world, BodyId body, const ShapeDef& def, const BoxGeometry& box);
+// Attaches a circle (metres, body frame) to the body.
 ShapeId CreateCircleShape(Physics2D& world, BodyId body, const ShapeDef& def, const CircleGeometry& circle);
+// Attaches a closed two-sided edge loop (metres, body frame) to the body.
 ShapeId CreateEdgeLoopShape(Physics2D& world, BodyId body, const ShapeDef& def, const EdgeLoopGeometry& loop);
-void DestroyShape(Physics2D& world, ShapeId shape);  // ends its touching pairs
+// Destroys the shape; its touching pairs end (reported next Step).
+void DestroyShape(Physics2D& world, ShapeId shape);
+// True while the handle names a live shape of this world.
 bool ShapeIsValid(const Physics2D& world, ShapeId shape);
 
+// The body the shape is attached to.
 BodyId ShapeGetBody(const Physics2D& world, ShapeId shape);
+// Whether the shape is a sensor (fixed at creation).
 bool ShapeIsSensor(const Physics2D& world, ShapeId shape);
 
+// Whether the shape takes part in contacts, sensors, mass and queries.
+bool ShapeIsEnabled(const Physics2D& world, ShapeId shape);
 // A disabled shape keeps its handle and settings but has no contacts, no sensor overlaps,
 // no mass and is invisible to queries; disabling ends its touching pairs (end events in
 // the next Step). Enabling again makes it take part from the next Step.
-bool ShapeIsEnabled(const Physics2D& world, ShapeId shape);
 void ShapeSetEnabled(Physics2D& world, ShapeId shape, bool enabled);
 
+// Category and mask bits.
 ShapeFilter ShapeGetFilter(const Physics2D& world, ShapeId shape);
-void ShapeSetFilter(Physics2D& world, ShapeId shape, ShapeFilter filter);  // takes effect next Step
+// Replaces category and mask bits; pairs are re-evaluated in the next Step.
+void ShapeSetFilter(Physics2D& world, ShapeId shape, ShapeFilter filter);
 
+// Friction coefficient (no unit).
 float ShapeGetFriction(const Physics2D& world, ShapeId shape);
-void ShapeSetFriction(Physics2D& world, ShapeId shape, float friction);  // also on current contacts
+// Sets the friction coefficient, for current contacts too.
+void ShapeSetFriction(Physics2D& world, ShapeId shape, float friction);
+// Restitution, 0 (no bounce) .. 1 (elastic).
 float ShapeGetRestitution(const Physics2D& world, ShapeId shape);
-void ShapeSetRestitution(Physics2D& world, ShapeId shape, float restitution);  // also on current contacts
+// Sets the restitution, for current contacts too.
+void ShapeSetRestitution(Physics2D& world, ShapeId shape, float restitution);
 
-// World bounds of the geometry at the body's current transform (metres), without Box2D's
+// World bounds in metres of the geometry at the body's current transform, without Box2D's
 // collision margin; answered for disabled shapes too.
 Aabb2D ShapeGetAabb(const Physics2D& world, ShapeId shape);
 
+// The owner's key given in ShapeDef::userData; events carry a copy.
 std::uint64_t ShapeGetUserData(const Physics2D& world, ShapeId shape);
-void ShapeSetUserData(Physics2D& world, ShapeId shape, std::uint64_t userData);  // later events carry it
+// Replaces the owner's key; events raised from now on carry the new one.
+void ShapeSetUserData(Physics2D& world, ShapeId shape, std::uint64_t userData);
 
 }  // namespace rt

@@ -67,6 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ElasticBounceTest,
 struct ImpactCase {
   const char* name;
   Float2 ballVelocity;
+  float ballSpin;  // deg/s
   BodyType otherType;
   Float2 otherVelocity;
   Float2 expectBallRelativeToOther;
@@ -80,6 +81,7 @@ TEST_P(ContactBeginTest, ReportsRelativeVelocityBeforeTheSolverActs) {
   // Elastic ball: after the step its velocity is already reflected, the event must not be.
   const auto ball = test::MakeCircleBody(world, BodyType::Dynamic, {0, 1}, c.ballVelocity, 0.25f,
                                          test::Material(1.0f, 0.0f, 11));
+  BodySetAngularVelocity(world, ball.body, c.ballSpin);
   const auto other =
       test::MakeBoxBody(world, c.otherType, {0, 0}, {3, 0.25f}, test::Material(0.0f, 0.0f, 22), c.otherVelocity);
 
@@ -97,8 +99,9 @@ TEST_P(ContactBeginTest, ReportsRelativeVelocityBeforeTheSolverActs) {
 
   // relativeVelocity is B minus A; turn it into "ball relative to the other body".
   const Float2 ballRel = ballIsB ? e.relativeVelocity : e.relativeVelocity * -1.0f;
-  EXPECT_NEAR(ballRel.x, c.expectBallRelativeToOther.x, 1e-3f);
-  EXPECT_NEAR(ballRel.y, c.expectBallRelativeToOther.y, 1e-3f);
+  // Box2D places the point inside the contact margin, a few mm short of the ball's surface.
+  EXPECT_NEAR(ballRel.x, c.expectBallRelativeToOther.x, 0.02f);
+  EXPECT_NEAR(ballRel.y, c.expectBallRelativeToOther.y, 0.02f);
   EXPECT_LT(test::Dot(e.relativeVelocity, e.normal), 0.0f);
 
   // Normal points from A to B; here the ball is above the other body.
@@ -115,12 +118,15 @@ TEST_P(ContactBeginTest, ReportsRelativeVelocityBeforeTheSolverActs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ContactBeginTest,
-    ::testing::Values(ImpactCase{"FallingOntoStaticGround", {0, -5}, BodyType::Static, {}, {0, -5}},
-                      ImpactCase{"SlantedOntoStaticGround", {3, -4}, BodyType::Static, {}, {3, -4}},
-                      ImpactCase{"KinematicPaddleRisesIntoRestingBall", {0, 0}, BodyType::Kinematic, {0, 4}, {0, -4}},
-                      ImpactCase{"KinematicPaddleSlidesUnderFallingBall", {0, -2}, BodyType::Kinematic, {1, 0},
+    ::testing::Values(ImpactCase{"FallingOntoStaticGround", {0, -5}, 0, BodyType::Static, {}, {0, -5}},
+                      ImpactCase{"SlantedOntoStaticGround", {3, -4}, 0, BodyType::Static, {}, {3, -4}},
+                      // Spinning at π rad/s, the bottom of a 0.25 m ball moves at +0.785 m/s in x.
+                      ImpactCase{"SpinningBallLands", {0, -5}, 180, BodyType::Static, {}, {0.7854f, -5}},
+                      ImpactCase{"KinematicPaddleRisesIntoRestingBall", {0, 0}, 0, BodyType::Kinematic, {0, 4},
+                                 {0, -4}},
+                      ImpactCase{"KinematicPaddleSlidesUnderFallingBall", {0, -2}, 0, BodyType::Kinematic, {1, 0},
                                  {-1, -2}},
-                      ImpactCase{"HeadOnWithDynamicBody", {0, -5}, BodyType::Dynamic, {0, 2}, {0, -7}}),
+                      ImpactCase{"HeadOnWithDynamicBody", {0, -5}, 0, BodyType::Dynamic, {0, 2}, {0, -7}}),
     [](const ::testing::TestParamInfo<ImpactCase>& info) { return std::string(info.param.name); });
 
 TEST(ContactEventsTest, CornerOfAnEdgeLoopGivesOneBeginAndOneEnd) {
@@ -216,6 +222,24 @@ INSTANTIATE_TEST_SUITE_P(
                       SensorCase{"KinematicVisitorIsNotSeen", false, BodyType::Kinematic, 0xFFFF, false},
                       SensorCase{"FilteredVisitorIsNotSeen", false, BodyType::Dynamic, 0x0002, false}),
     [](const ::testing::TestParamInfo<SensorCase>& info) { return std::string(info.param.name); });
+
+TEST(SensorEventsTest, TwoSensorsOverlappingAreReportedOnce) {
+  Physics2D world(test::NoGravity());
+  const auto still = test::MakeBoxBody(world, BodyType::Static, {0, 0}, {0.5f, 0.5f}, test::SensorDef(1));
+  const auto mover = test::MakeCircleBody(world, BodyType::Dynamic, {-2, 0}, {4, 0}, 0.25f, test::SensorDef(2));
+  int begins = 0;
+  int ends = 0;
+  for (int i = 0; i < 50; ++i) {
+    world.Step(kFixedStep);
+    for (const SensorBeginEvent& e : world.SensorBeginEvents()) {
+      EXPECT_TRUE(Involves(e.sensorShape, e.visitorShape, still.shape, mover.shape));
+      ++begins;
+    }
+    ends += static_cast<int>(world.SensorEndEvents().size());
+  }
+  EXPECT_EQ(begins, 1);
+  EXPECT_EQ(ends, 1);
+}
 
 struct SensorFixture : ::testing::Test {
   Physics2D world{test::NoGravity()};

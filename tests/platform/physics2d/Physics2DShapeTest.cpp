@@ -301,6 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RayCase{"FromTheOtherSide", {10, 0}, {-10, 0}, {}, 1, {5.5f, 0}, {1, 0}},
                       RayCase{"MaskSkipsNearBox", {0, 0}, {10, 0}, QueryFilter{0x0001, true}, 1, {4.5f, 0}, {-1, 0}},
                       RayCase{"TooShort", {0, 0}, {1, 0}, {}, -1, {}, {}},
+                      RayCase{"StartingInsideSkipsThatBox", {2, 0}, {8, 0}, {}, 1, {4.5f, 0}, {-1, 0}},
                       RayCase{"HitsSensor", {0, 0}, {0, 10}, {}, 2, {0, 2.5f}, {0, -1}},
                       RayCase{"SensorsExcluded", {0, 0}, {0, 10}, QueryFilter{0xFFFF, false}, -1, {}, {}},
                       RayCase{"ZeroLength", {0, 0}, {0, 0}, {}, -1, {}, {}}),
