@@ -1,4 +1,4 @@
-// World: slot tables, stepping and the shared fixture helpers.
+// World: slot tables, stepping and the fixture code shared by bodies and shapes.
 #include "platform/physics2d/Physics2D.h"
 
 #include <box2d/box2d.h>
