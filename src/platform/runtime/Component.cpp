@@ -23,9 +23,18 @@ void Component::SetEnabled(bool enabled) {
 }
 
 // The default steps mark themselves unused so the frame loop drops them from its lists.
-void Component::FixedUpdate() { noFixed_ = true; }
-void Component::Update() { noUpdate_ = true; }
-void Component::LateUpdate() { noLate_ = true; }
+void Component::FixedUpdate() {
+  noFixed_ = true;
+  Engine::Get().DropUnusedStep(*this);
+}
+void Component::Update() {
+  noUpdate_ = true;
+  Engine::Get().DropUnusedStep(*this);
+}
+void Component::LateUpdate() {
+  noLate_ = true;
+  Engine::Get().DropUnusedStep(*this);
+}
 
 RoutineHandle Component::StartCoroutine(Routine routine) {
   if (!object_ || !object_->activeInHierarchy() || destroyed_) {

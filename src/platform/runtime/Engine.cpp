@@ -107,6 +107,16 @@ void Engine::UnlistComponent(Component& c) {
   if (c.lateSlot_ >= 0) lateUpdates_[std::size_t(c.lateSlot_)] = nullptr, c.lateSlot_ = -1, updatesDirty_ = true;
 }
 
+void Engine::DropUnusedStep(Component& c) {
+  // Called by the default (empty) steps: take the component off those lists for good.
+  auto drop = [this](std::vector<Component*>& list, int& slot) {
+    if (slot >= 0) list[std::size_t(slot)] = nullptr, slot = -1, updatesDirty_ = true;
+  };
+  if (c.noUpdate_) drop(updates_, c.updateSlot_);
+  if (c.noFixed_) drop(fixedUpdates_, c.fixedSlot_);
+  if (c.noLate_) drop(lateUpdates_, c.lateSlot_);
+}
+
 void Engine::Compact(std::vector<Component*>& list, int Component::*slot) {
   std::size_t w = 0;
   for (std::size_t r = 0; r < list.size(); ++r)
@@ -244,10 +254,7 @@ void Engine::Step(float dt) {
     fixedAccumulator_ -= kFixedDeltaTime;
     inFixedStep_ = true;
     for (std::size_t i = 0; i < fixedUpdates_.size(); ++i)
-      if (Component* c = fixedUpdates_[i]) {
-        c->FixedUpdate();
-        if (c->noFixed_ && c->fixedSlot_ >= 0) fixedUpdates_[std::size_t(c->fixedSlot_)] = nullptr, c->fixedSlot_ = -1, updatesDirty_ = true;
-      }
+      if (Component* c = fixedUpdates_[i]) c->FixedUpdate();
     runHooks(Phase::Physics);
     inFixedStep_ = false;
   }
@@ -256,10 +263,7 @@ void Engine::Step(float dt) {
 
   // Update method pattern: one flat list of the components that update.
   for (std::size_t i = 0; i < updates_.size(); ++i)
-    if (Component* c = updates_[i]) {
-      c->Update();
-      if (c->noUpdate_ && c->updateSlot_ >= 0) updates_[std::size_t(c->updateSlot_)] = nullptr, c->updateSlot_ = -1, updatesDirty_ = true;
-    }
+    if (Component* c = updates_[i]) c->Update();
 
   runHooks(Phase::TimedSteps);
   scheduler_.ResumeFrameWaits();
@@ -272,10 +276,7 @@ void Engine::Step(float dt) {
   RunDelayedCalls();
 
   for (std::size_t i = 0; i < lateUpdates_.size(); ++i)
-    if (Component* c = lateUpdates_[i]) {
-      c->LateUpdate();
-      if (c->noLate_ && c->lateSlot_ >= 0) lateUpdates_[std::size_t(c->lateSlot_)] = nullptr, c->lateSlot_ = -1, updatesDirty_ = true;
-    }
+    if (Component* c = lateUpdates_[i]) c->LateUpdate();
 
   runHooks(Phase::Render);
   scheduler_.ResumeEndOfFrame();

@@ -119,6 +119,7 @@ class Engine {
   friend class GameObject;
   void ListComponent(Component& c);
   void UnlistComponent(Component& c);
+  void DropUnusedStep(Component& c);
   void QueueStart(Component& c);
   void QueueDestroy(GameObject& o);
   void QueueDestroy(Component& c);
