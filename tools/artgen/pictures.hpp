@@ -1,0 +1,59 @@
+#pragma once
+
+// The catalogue of every picture the generator draws, and the drawings that
+// several pictures share (characters reappear on coins, packs, screens).
+
+#include <cairo.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "canvas.hpp"
+
+namespace artgen {
+
+struct PictureSpec {
+  std::string name;  // file stem and manifest key, lower-case snake_case
+  int width = 0;
+  int height = 0;
+  std::string description;
+  bool opaque = false;  // true for full-screen backgrounds: every pixel covered
+  std::function<void(Canvas&)> draw;
+};
+
+// All pictures, in a fixed order (the order of the manifest and README).
+std::vector<PictureSpec> AllPictures();
+
+// Families, appended in this order by AllPictures().
+void AddCharacterPictures(std::vector<PictureSpec>& out);
+void AddFlavourPictures(std::vector<PictureSpec>& out);
+void AddObjectPictures(std::vector<PictureSpec>& out);
+void AddUiPictures(std::vector<PictureSpec>& out);
+void AddBackgroundPictures(std::vector<PictureSpec>& out);
+
+// Shared drawings. Each draws into a 256 x 256 design box at the current
+// transform; callers translate and scale to place them.
+void DrawBebek(cairo_t* cr);
+void DrawGajah(cairo_t* cr);
+void DrawIkan(cairo_t* cr);
+void DrawKupuKupu(cairo_t* cr);
+void DrawKuraKura(cairo_t* cr);
+void DrawPemo(cairo_t* cr);
+// Pemo's face only (eyes, cheeks, smile) centred on (cx, cy) for a face of
+// radius r, used on coins and the pack.
+void DrawPemoFace(cairo_t* cr, double cx, double cy, double r);
+// A plain round biscuit with a scalloped rim and docking holes.
+void DrawRoundBiscuit(cairo_t* cr, double cx, double cy, double r);
+
+// An animal-shaped biscuit (256 design box); animal is one of "bebek",
+// "gajah", "ikan", "kupukupu", "kurakura".
+void DrawAnimalBiscuit(cairo_t* cr, const std::string& animal);
+
+// The usual finish for a sprite: a soft shadow a little below it.
+void StandardShadow(Canvas& c);
+
+// A copy of a picture with the greyed "off" look, named name + "_off".
+PictureSpec GreyedVariant(const PictureSpec& on, const std::string& description);
+
+}  // namespace artgen

@@ -1,0 +1,483 @@
+// Full-screen portrait backgrounds (720 x 1280), one per scene family. They
+// are opaque and kept calm in the middle, where the play happens.
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <tuple>
+#include <utility>
+
+#include "pictures.hpp"
+#include "shapes.hpp"
+
+namespace artgen {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kW = 720;
+constexpr double kH = 1280;
+
+void VerticalGradient(cairo_t* cr, double y0, double y1, std::initializer_list<std::pair<double, Rgb>> stops) {
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
+  for (const auto& [at, c] : stops) cairo_pattern_add_color_stop_rgb(g, at, c.r, c.g, c.b);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+}
+
+void Cloud(cairo_t* cr, double x, double y, double s, double alpha = 1.0) {
+  cairo_push_group(cr);
+  OutlinedGroup(cr,
+                {
+                    {[=](cairo_t* c) { Circle(c, x - 52 * s, y + 8 * s, 34 * s); }, palette::kWhite},
+                    {[=](cairo_t* c) { Circle(c, x - 8 * s, y - 18 * s, 46 * s); }, palette::kWhite},
+                    {[=](cairo_t* c) { Circle(c, x + 44 * s, y + 2 * s, 38 * s); }, palette::kWhite},
+                    {[=](cairo_t* c) { RoundedRect(c, x - 86 * s, y + 4 * s, 168 * s, 40 * s, 20 * s); },
+                     palette::kWhite},
+                },
+                4, Hex(0xA9D8F5));
+  cairo_pop_group_to_source(cr);
+  cairo_paint_with_alpha(cr, alpha);
+}
+
+// A band of hill from the left edge to the right edge whose top follows a
+// sum of two waves; filled down to `bottom`.
+void Hill(cairo_t* cr, double y, double amp, double waves, double phase, Rgb colour, double bottom = kH) {
+  cairo_new_path(cr);
+  cairo_move_to(cr, -10, bottom);
+  for (int i = 0; i <= 72; ++i) {
+    const double x = -10 + i * (kW + 20) / 72;
+    const double t = x / kW;
+    cairo_line_to(cr, x, y + amp * std::sin(2 * kPi * waves * t + phase) + amp * 0.4 * std::sin(2 * kPi * 2.3 * waves * t + 1.7 * phase));
+  }
+  cairo_line_to(cr, kW + 10, bottom);
+  cairo_close_path(cr);
+  FillShaded(cr, colour, 0.12);
+  cairo_new_path(cr);
+  for (int i = 0; i <= 72; ++i) {
+    const double x = -10 + i * (kW + 20) / 72;
+    const double t = x / kW;
+    cairo_line_to(cr, x, y + amp * std::sin(2 * kPi * waves * t + phase) + amp * 0.4 * std::sin(2 * kPi * 2.3 * waves * t + 1.7 * phase));
+  }
+  Stroke(cr, OutlineFor(colour), 5, 0.6);
+}
+
+void Sun(cairo_t* cr, double x, double y, double r) {
+  cairo_pattern_t* glow = cairo_pattern_create_radial(x, y, r * 0.8, x, y, r * 2.6);
+  cairo_pattern_add_color_stop_rgba(glow, 0, 1, 0.95, 0.6, 0.6);
+  cairo_pattern_add_color_stop_rgba(glow, 1, 1, 0.95, 0.6, 0);
+  cairo_new_path(cr);
+  Circle(cr, x, y, r * 2.6);
+  cairo_set_source(cr, glow);
+  cairo_fill(cr);
+  cairo_pattern_destroy(glow);
+  cairo_new_path(cr);
+  Circle(cr, x, y, r);
+  FillOutline(cr, palette::kYellow, 5, Hex(0xF4A524));
+  Gloss(cr, x - r * 0.3, y - r * 0.35, r * 0.35, r * 0.2, 0.45, -0.5);
+}
+
+void SmallFlower(cairo_t* cr, double x, double y, double r, Rgb petal) {
+  for (int i = 0; i < 5; ++i) {
+    const double a = i * 2 * kPi / 5;
+    cairo_new_path(cr);
+    Circle(cr, x + r * std::cos(a), y + r * std::sin(a), r * 0.75);
+    FillOutline(cr, petal, std::max(1.5, r * 0.18));
+  }
+  cairo_new_path(cr);
+  Circle(cr, x, y, r * 0.6);
+  FillOutline(cr, palette::kYellow, std::max(1.5, r * 0.18));
+}
+
+void GrassTuft(cairo_t* cr, double x, double y, double s, Rgb colour) {
+  cairo_new_path(cr);
+  for (int i = -1; i <= 1; ++i) {
+    cairo_move_to(cr, x + i * 6 * s, y);
+    cairo_curve_to(cr, x + i * 8 * s, y - 10 * s, x + i * 14 * s, y - 16 * s, x + i * 18 * s, y - 22 * s + std::abs(i) * 6 * s);
+  }
+  Stroke(cr, colour, 4 * s);
+}
+
+void Sunburst(cairo_t* cr, double cx, double cy, Rgb centre, Rgb edge, int rays) {
+  cairo_new_path(cr);
+  cairo_rectangle(cr, 0, 0, kW, kH);
+  cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 40, cx, cy, 1000);
+  cairo_pattern_add_color_stop_rgb(g, 0, centre.r, centre.g, centre.b);
+  cairo_pattern_add_color_stop_rgb(g, 1, edge.r, edge.g, edge.b);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+  for (int i = 0; i < rays; ++i) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx, cy);
+    cairo_arc(cr, cx, cy, 1600, i * 2 * kPi / rays, (i + 0.5) * 2 * kPi / rays);
+    cairo_close_path(cr);
+    FillFlat(cr, palette::kWhite, 0.12);
+  }
+}
+
+// Faint biscuits scattered over a warm background, like a printed wrapper.
+void BiscuitPattern(cairo_t* cr, unsigned seed, double alpha) {
+  Random rnd(seed);
+  const char* animals[] = {"bebek", "gajah", "ikan", "kupukupu", "kurakura"};
+  cairo_push_group(cr);
+  for (int row = 0; row < 7; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      const double x = 120 + col * 240 + (row % 2) * 120 - 60 + rnd.Range(-20, 20);
+      const double y = 90 + row * 190 + rnd.Range(-20, 20);
+      cairo_save(cr);
+      cairo_translate(cr, x, y);
+      cairo_rotate(cr, rnd.Range(-0.5, 0.5));
+      const int pick = static_cast<int>(rnd.Next() % 6);
+      if (pick == 5) {
+        DrawRoundBiscuit(cr, 0, 0, 44);
+      } else {
+        cairo_scale(cr, 0.42, 0.42);
+        cairo_translate(cr, -128, -128);
+        DrawAnimalBiscuit(cr, animals[pick]);
+      }
+      cairo_restore(cr);
+    }
+  }
+  cairo_pop_group_to_source(cr);
+  cairo_paint_with_alpha(cr, alpha);
+}
+
+void DrawMenu(Canvas& c) {
+  cairo_t* cr = c.cr();
+  Sunburst(cr, 360, 520, Hex(0xFFE58A), Hex(0xFFA43A), 20);
+  BiscuitPattern(cr, 41, 0.22);
+  Cloud(cr, 130, 150, 0.9, 0.9);
+  Cloud(cr, 590, 250, 0.7, 0.9);
+  Hill(cr, 1010, 26, 1.2, 0.4, Hex(0x9BD861));
+  Hill(cr, 1100, 22, 1.6, 2.0, palette::kGreen);
+  Random rnd(42);
+  const Rgb petals[] = {palette::kPink, palette::kWhite, Hex(0xFF7A7A), palette::kPurple};
+  for (int i = 0; i < 16; ++i) {
+    const Point at = rnd.In(20, 700, 1150, 1260);
+    SmallFlower(cr, at.x, at.y, rnd.Range(7, 12), petals[i % 4]);
+  }
+  for (int i = 0; i < 14; ++i) {
+    const Point at = rnd.In(20, 700, 1130, 1270);
+    GrassTuft(cr, at.x, at.y, 1.2, palette::kLeaf);
+  }
+}
+
+void DrawLoading(Canvas& c) {
+  cairo_t* cr = c.cr();
+  Sunburst(cr, 360, 560, Hex(0xFFE58A), Hex(0xFF9A36), 24);
+  BiscuitPattern(cr, 77, 0.16);
+  cairo_save(cr);
+  cairo_translate(cr, 360 - 128 * 1.5, 560 - 128 * 1.5);
+  cairo_scale(cr, 1.5, 1.5);
+  cairo_push_group(cr);
+  DrawPemo(cr);
+  cairo_pop_group_to_source(cr);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  const Rgb line = OutlineFor(palette::kDeepOrange);
+  cairo_new_path(cr);
+  RoundedRect(cr, 150, 800, 420, 100, 50);
+  FillOutline(cr, palette::kDeepOrange, 8, line);
+  Gloss(cr, 360, 822, 170, 9, 0.3);
+  Text(cr, "Memuat...", 360, 850, {c.Fonts().Bold(), 58, palette::kWhite, line, 10, 370});
+  Hill(cr, 1150, 18, 1.4, 1.0, palette::kGreen);
+}
+
+void DrawKuraKuraField(Canvas& c) {
+  cairo_t* cr = c.cr();
+  cairo_new_path(cr);
+  cairo_rectangle(cr, 0, 0, kW, 300);
+  VerticalGradient(cr, 0, 300, {{0, Hex(0x6FC6FF)}, {1, Hex(0xCDEFFF)}});
+  Sun(cr, 580, 120, 58);
+  Cloud(cr, 150, 110, 0.8);
+  Cloud(cr, 420, 200, 0.55, 0.95);
+  // Sea down to the beach.
+  cairo_new_path(cr);
+  cairo_rectangle(cr, 0, 290, kW, 1000);
+  VerticalGradient(cr, 290, 1100, {{0, Hex(0x4FD6E0)}, {0.45, Hex(0x26A9D9)}, {1, Hex(0x1D7FC4)}});
+  cairo_new_path(cr);
+  cairo_move_to(cr, 0, 292);
+  cairo_line_to(cr, kW, 292);
+  Stroke(cr, palette::kWhite, 5, 0.7);
+  Random rnd(7);
+  for (int i = 0; i < 26; ++i) {
+    const double x = rnd.Range(-20, 700);
+    const double y = rnd.Range(330, 1020);
+    const double w = rnd.Range(40, 90) * (0.6 + y / 1200);
+    cairo_new_path(cr);
+    cairo_move_to(cr, x, y);
+    cairo_curve_to(cr, x + w * 0.25, y - 10, x + w * 0.5, y - 10, x + w * 0.5, y);
+    cairo_curve_to(cr, x + w * 0.75, y - 10, x + w, y - 10, x + w, y);
+    Stroke(cr, palette::kWhite, 4, 0.35);
+  }
+  for (int i = 0; i < 8; ++i) {
+    const Point at = rnd.In(30, 690, 320, 980);
+    Sparkle(cr, at.x, at.y, rnd.Range(6, 11), 0.6);
+  }
+  // Beach with a foamy shoreline.
+  auto shore = [&](double y, double amp) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, -10, kH + 10);
+    for (int i = 0; i <= 36; ++i) {
+      const double x = -10 + i * 740.0 / 36;
+      cairo_line_to(cr, x, y + amp * std::sin(x / 60.0) + amp * 0.5 * std::sin(x / 23.0 + 1));
+    }
+    cairo_line_to(cr, kW + 10, kH + 10);
+    cairo_close_path(cr);
+  };
+  shore(1056, 10);
+  FillFlat(cr, palette::kWhite, 0.85);
+  shore(1080, 9);
+  FillShaded(cr, palette::kSand, 0.1);
+  for (int i = 0; i < 40; ++i) {
+    cairo_new_path(cr);
+    const Point at = rnd.In(0, 720, 1100, 1280);
+    Circle(cr, at.x, at.y, rnd.Range(1.5, 3));
+    FillFlat(cr, Hex(0xE2B96A), 0.7);
+  }
+  // A starfish and two shells.
+  cairo_new_path(cr);
+  Star(cr, 110, 1190, 34, 15, 5, 0.3);
+  FillOutline(cr, Hex(0xFF8A5B), 5);
+  for (int i = 0; i < 5; ++i) {
+    const double a = 0.3 - kPi / 2 + i * 2 * kPi / 5;
+    cairo_new_path(cr);
+    Circle(cr, 110 + 16 * std::cos(a), 1190 + 16 * std::sin(a), 2.5);
+    FillFlat(cr, palette::kCream);
+  }
+  for (auto [x, y, colour] : {std::tuple{600.0, 1210.0, palette::kPink}, {520.0, 1160.0, palette::kCream}}) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, x, y + 22);
+    cairo_arc(cr, x, y + 22, 26, kPi, 2 * kPi);
+    cairo_close_path(cr);
+    FillOutline(cr, colour, 4);
+    for (int k = -2; k <= 2; ++k) {
+      cairo_new_path(cr);
+      cairo_move_to(cr, x, y + 20);
+      cairo_line_to(cr, x + k * 10, y);
+      Stroke(cr, OutlineFor(colour), 2.5, 0.7);
+    }
+  }
+}
+
+void DrawBebekField(Canvas& c) {
+  cairo_t* cr = c.cr();
+  cairo_new_path(cr);
+  cairo_rectangle(cr, 0, 0, kW, kH);
+  VerticalGradient(cr, 0, kH, {{0, Hex(0x5FB8F5)}, {0.6, Hex(0xA9DDFF)}, {1, Hex(0xE6F7FF)}});
+  Sun(cr, 600, 150, 56);
+  const double clouds[][3] = {{140, 120, 0.8}, {470, 330, 0.6}, {120, 520, 0.7},
+                              {590, 660, 0.8}, {260, 820, 0.55}, {620, 960, 0.5}};
+  for (const auto& cl : clouds) Cloud(cr, cl[0], cl[1], cl[2], 0.92);
+  Hill(cr, 1090, 30, 0.9, 0.6, Hex(0x9BD861));
+  Hill(cr, 1160, 20, 1.4, 2.4, palette::kGreen);
+  // A pond with reeds at the bottom, where a duck lives.
+  cairo_new_path(cr);
+  Ellipse(cr, 470, 1220, 190, 40);
+  FillOutline(cr, Hex(0x4DB8E8), 5);
+  Gloss(cr, 430, 1208, 80, 6, 0.5);
+  for (double x : {292.0, 308.0, 640.0, 656.0}) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, x, 1226);
+    cairo_curve_to(cr, x - 4, 1190, x + 4, 1170, x, 1150);
+    Stroke(cr, palette::kLeaf, 5);
+    cairo_new_path(cr);
+    RoundedRect(cr, x - 5, 1140, 10, 26, 5);
+    FillOutline(cr, Hex(0x9C6B3C), 2.5);
+  }
+  Random rnd(9);
+  for (int i = 0; i < 10; ++i) {
+    const Point at = rnd.In(20, 260, 1190, 1270);
+    GrassTuft(cr, at.x, at.y, 1.1, palette::kLeaf);
+  }
+}
+
+void DrawGajahField(Canvas& c) {
+  cairo_t* cr = c.cr();
+  cairo_new_path(cr);
+  cairo_rectangle(cr, 0, 0, kW, kH);
+  FillFlat(cr, Hex(0x86CF5A));
+  // Mown stripes, seen from above.
+  for (int i = -4; i < 12; ++i) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, i * 120, 0);
+    cairo_line_to(cr, i * 120 + 60, 0);
+    cairo_line_to(cr, i * 120 + 60 + 400, kH);
+    cairo_line_to(cr, i * 120 + 400, kH);
+    cairo_close_path(cr);
+    FillFlat(cr, palette::kWhite, 0.07);
+  }
+  // A winding sandy path across the field.
+  cairo_new_path(cr);
+  cairo_move_to(cr, -20, 980);
+  cairo_curve_to(cr, 200, 900, 300, 1120, 520, 1040);
+  cairo_curve_to(cr, 640, 995, 700, 1060, 760, 1040);
+  Stroke(cr, Hex(0xD9B274), 86);
+  cairo_new_path(cr);
+  cairo_move_to(cr, -20, 980);
+  cairo_curve_to(cr, 200, 900, 300, 1120, 520, 1040);
+  cairo_curve_to(cr, 640, 995, 700, 1060, 760, 1040);
+  Stroke(cr, Hex(0xF0D49A), 70);
+  Random rnd(13);
+  for (int i = 0; i < 60; ++i) {
+    const Point at = rnd.In(0, 720, 0, 1280);
+    GrassTuft(cr, at.x, at.y, rnd.Range(0.7, 1.2), Hex(0x5DB344));
+  }
+  const Rgb petals[] = {palette::kWhite, palette::kPink, palette::kYellow, Hex(0xFF7A7A)};
+  for (int i = 0; i < 22; ++i) {
+    const Point at = rnd.In(20, 700, 20, 1260);
+    SmallFlower(cr, at.x, at.y, rnd.Range(6, 10), petals[i % 4]);
+  }
+  for (int i = 0; i < 10; ++i) {
+    cairo_new_path(cr);
+    const Point at = rnd.In(20, 700, 20, 1260);
+    const double rx = rnd.Range(6, 12);
+    const double ry = rnd.Range(4, 8);
+    Ellipse(cr, at.x, at.y, rx, ry, rnd.Range(0, kPi));
+    FillOutline(cr, Hex(0xC9C2B8), 3);
+  }
+  // Tree tops in the corners frame the field.
+  for (auto [x, y, r] : {std::tuple{10.0, 40.0, 110.0}, {720.0, 200.0, 90.0}, {0.0, 640.0, 80.0}, {730.0, 1240.0, 120.0}}) {
+    cairo_new_path(cr);
+    Blob(cr, x + 8, y + 14, r, 7, 0.1, 0.3);
+    FillFlat(cr, palette::kInk, 0.18);
+    cairo_new_path(cr);
+    Blob(cr, x, y, r, 7, 0.1, 0.3);
+    FillOutline(cr, palette::kLeaf, 6);
+    cairo_new_path(cr);
+    Blob(cr, x - r * 0.2, y - r * 0.2, r * 0.55, 5, 0.12, 1.0);
+    FillFlat(cr, palette::kGreen, 0.8);
+  }
+}
+
+void DrawIkanField(Canvas& c) {
+  cairo_t* cr = c.cr();
+  cairo_new_path(cr);
+  cairo_rectangle(cr, 0, 0, kW, kH);
+  VerticalGradient(cr, 0, kH, {{0, Hex(0x57D3E8)}, {0.5, Hex(0x2496D6)}, {1, Hex(0x1B5FB0)}});
+  // Light shafts from the surface.
+  for (int i = 0; i < 5; ++i) {
+    const double x = 60 + i * 150;
+    cairo_new_path(cr);
+    cairo_move_to(cr, x, 0);
+    cairo_line_to(cr, x + 60, 0);
+    cairo_line_to(cr, x + 200, 1000);
+    cairo_line_to(cr, x + 90, 1000);
+    cairo_close_path(cr);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 1000);
+    cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.18);
+    cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+  }
+  Random rnd(17);
+  for (int i = 0; i < 30; ++i) {
+    const double x = rnd.Range(10, 710), y = rnd.Range(20, 1100), r = rnd.Range(4, 14);
+    cairo_new_path(cr);
+    Circle(cr, x, y, r);
+    SetColour(cr, palette::kWhite, 0.15);
+    cairo_fill_preserve(cr);
+    Stroke(cr, palette::kWhite, 2.5, 0.55);
+    Gloss(cr, x - r * 0.35, y - r * 0.35, r * 0.28, r * 0.28, 0.7);
+  }
+  // Seaweed swaying up from the sides.
+  for (auto [x, h, colour] : {std::tuple{40.0, 420.0, palette::kLeaf}, {90.0, 300.0, palette::kGreen},
+                              {640.0, 380.0, palette::kLeaf}, {690.0, 260.0, palette::kGreen}}) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, x, kH);
+    for (int k = 1; k <= 12; ++k) {
+      const double y = kH - h * k / 12;
+      cairo_line_to(cr, x + 18 * std::sin(k * 0.9), y);
+    }
+    Stroke(cr, OutlineFor(colour), 26);
+    cairo_new_path(cr);
+    cairo_move_to(cr, x, kH);
+    for (int k = 1; k <= 12; ++k) {
+      const double y = kH - h * k / 12;
+      cairo_line_to(cr, x + 18 * std::sin(k * 0.9), y);
+    }
+    Stroke(cr, colour, 18);
+  }
+  // Sandy floor with corals and rocks.
+  Hill(cr, 1180, 16, 1.2, 0.8, palette::kSand);
+  for (auto [x, colour] : {std::pair{230.0, Hex(0xFF7FA3)}, {470.0, Hex(0xFF9F5A)}}) {
+    for (int k = -2; k <= 2; ++k) {
+      cairo_new_path(cr);
+      cairo_move_to(cr, x, 1200);
+      cairo_curve_to(cr, x + k * 10, 1160, x + k * 30, 1140, x + k * 28, 1100 + std::abs(k) * 16);
+      Stroke(cr, OutlineFor(colour), 22);
+    }
+    for (int k = -2; k <= 2; ++k) {
+      cairo_new_path(cr);
+      cairo_move_to(cr, x, 1200);
+      cairo_curve_to(cr, x + k * 10, 1160, x + k * 30, 1140, x + k * 28, 1100 + std::abs(k) * 16);
+      Stroke(cr, colour, 14);
+    }
+  }
+  for (auto [x, r] : {std::pair{360.0, 34.0}, {590.0, 26.0}, {130.0, 22.0}}) {
+    cairo_new_path(cr);
+    Blob(cr, x, 1210, r, 4, 0.1, 0.5);
+    FillOutline(cr, Hex(0x9AA6B5), 4);
+  }
+}
+
+void DrawKupuKupuField(Canvas& c) {
+  cairo_t* cr = c.cr();
+  cairo_new_path(cr);
+  cairo_rectangle(cr, 0, 0, kW, kH);
+  VerticalGradient(cr, 0, kH, {{0, Hex(0x7CCBFF)}, {0.55, Hex(0xCDEEFF)}, {1, Hex(0xFFF3D6)}});
+  Sun(cr, 120, 140, 60);
+  Cloud(cr, 500, 130, 0.75);
+  Cloud(cr, 250, 330, 0.5, 0.9);
+  Hill(cr, 760, 40, 0.7, 1.2, Hex(0xB8E27A));
+  Hill(cr, 880, 34, 1.1, 0.2, Hex(0x94D25E));
+  Hill(cr, 1010, 28, 1.5, 2.6, palette::kGreen);
+  Random rnd(31);
+  const Rgb petals[] = {palette::kPink, palette::kWhite, Hex(0xFF7A7A), palette::kPurple, palette::kYellow};
+  for (int i = 0; i < 26; ++i) {
+    const double y = rnd.Range(800, 1000);
+    SmallFlower(cr, rnd.Range(10, 710), y, 4 + (y - 800) / 60, petals[i % 5]);
+  }
+  // Tall flowers along the bottom.
+  for (int i = 0; i < 7; ++i) {
+    const double x = 50 + i * 104 + rnd.Range(-20, 20);
+    const double top = rnd.Range(1090, 1160);
+    cairo_new_path(cr);
+    cairo_move_to(cr, x, kH + 10);
+    cairo_curve_to(cr, x - 10, 1220, x + 10, 1180, x, top);
+    Stroke(cr, palette::kLeaf, 8);
+    cairo_new_path(cr);
+    Ellipse(cr, x + 16, 1220, 16, 7, -0.5);
+    FillOutline(cr, palette::kGreen, 3);
+    SmallFlower(cr, x, top, 18, petals[(i + 2) % 5]);
+  }
+}
+
+}  // namespace
+
+void AddBackgroundPictures(std::vector<PictureSpec>& out) {
+  auto add = [&out](std::string name, std::string description, void (*draw)(Canvas&)) {
+    out.push_back({std::move(name), 720, 1280, std::move(description), true, [draw](Canvas& c) {
+                     c.DesignSpace(kW, kH);
+                     draw(c);
+                   }});
+  };
+  add("bg_menu", "warm sunburst with faint animal biscuits, clouds and a flowery hill at the bottom", DrawMenu);
+  add("bg_loading", "sunburst with Pemo in the middle and a \"Memuat...\" title below; the spinner goes under it",
+      DrawLoading);
+  add("bg_kurakura", "turtle game field: sky strip, open sea with wave marks, sandy beach with shells at the bottom",
+      DrawKuraKuraField);
+  add("bg_bebek", "duck game field: tall sky with clouds at every height, hills and a pond at the bottom",
+      DrawBebekField);
+  add("bg_gajah", "elephant game field: meadow seen from above with flowers, a sandy path and tree tops",
+      DrawGajahField);
+  add("bg_ikan", "fish game field: underwater, light shafts, bubbles, seaweed, sand with corals and rocks",
+      DrawIkanField);
+  add("bg_kupukupu", "butterfly game field: sky and sun over rolling flower hills, tall flowers at the bottom",
+      DrawKupuKupuField);
+}
+
+}  // namespace artgen
