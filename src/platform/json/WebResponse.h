@@ -17,7 +17,6 @@
 // - A record field needs a JSON object, a list field a JSON array.
 // Anything refused fails the whole decode with a reason that names the member.
 #include <cassert>
-#include <charconv>
 #include <concepts>
 #include <cstdint>
 #include <exception>

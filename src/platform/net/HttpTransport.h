@@ -3,7 +3,8 @@
 //
 // A started request is reported exactly once, from inside a later Poll(), by
 // calling its callback with the outcome; a cancelled request is never
-// reported. Callbacks may start and cancel requests.
+// reported. Callbacks may start and cancel requests; they must not destroy
+// the transport.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
