@@ -7,7 +7,7 @@
 
 namespace artgen {
 
-void WriteContactSheet(const std::vector<PictureSpec>& pictures, const FontBook& fonts,
+void WriteContactSheet(const std::vector<PictureRecipe>& pictures, const FontBook& fonts,
                        const std::filesystem::path& file, int thumb) {
   const int kThumb = std::max(32, thumb);
   const int kCell = kThumb + 24;
@@ -21,7 +21,7 @@ void WriteContactSheet(const std::vector<PictureSpec>& pictures, const FontBook&
   cairo_paint(cr);
 
   for (int i = 0; i < count; ++i) {
-    const PictureSpec& spec = pictures[static_cast<std::size_t>(i)];
+    const PictureRecipe& recipe = pictures[static_cast<std::size_t>(i)];
     const double x0 = (i % kColumns) * kCell;
     const double y0 = (i / kColumns) * (kCell + kLabel);
     // Checkerboard behind the thumbnail.
@@ -32,18 +32,18 @@ void WriteContactSheet(const std::vector<PictureSpec>& pictures, const FontBook&
         cairo_fill(cr);
       }
     }
-    Canvas picture(spec.width, spec.height, fonts);
-    spec.draw(picture);
+    Canvas picture(recipe.width, recipe.height, fonts);
+    recipe.draw(picture);
     cairo_surface_flush(picture.Surface());
-    const double scale = std::min(static_cast<double>(kThumb) / spec.width, static_cast<double>(kThumb) / spec.height);
+    const double scale = std::min(static_cast<double>(kThumb) / recipe.width, static_cast<double>(kThumb) / recipe.height);
     cairo_save(cr);
-    cairo_translate(cr, x0 + 12 + (kThumb - spec.width * scale) / 2, y0 + 12 + (kThumb - spec.height * scale) / 2);
+    cairo_translate(cr, x0 + 12 + (kThumb - recipe.width * scale) / 2, y0 + 12 + (kThumb - recipe.height * scale) / 2);
     cairo_scale(cr, scale, scale);
     cairo_set_source_surface(cr, picture.Surface(), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_paint(cr);
     cairo_restore(cr);
-    Text(cr, spec.name, x0 + kCell / 2.0, y0 + kCell + 4, {fonts.Regular(), 14, Hex(0xF0F0F0), Hex(0), 0, kCell - 8.0});
+    Text(cr, recipe.name, x0 + kCell / 2.0, y0 + kCell + 4, {fonts.Regular(), 14, Hex(0xF0F0F0), Hex(0), 0, kCell - 8.0});
   }
   sheet.WritePng(file);
 }

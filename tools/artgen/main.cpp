@@ -35,7 +35,7 @@ void WriteText(const fs::path& file, const std::string& text) {
   if (!f) throw std::runtime_error("cannot write " + file.string());
 }
 
-void CheckNames(const std::vector<artgen::PictureSpec>& pictures, const std::vector<artgen::SoundSpec>& sounds) {
+void CheckNames(const std::vector<artgen::PictureRecipe>& pictures, const std::vector<artgen::SoundRecipe>& sounds) {
   std::set<std::string> seen;
   for (const auto& p : pictures) {
     if (!seen.insert(p.name).second) throw std::logic_error("picture drawn twice: " + p.name);
@@ -46,36 +46,36 @@ void CheckNames(const std::vector<artgen::PictureSpec>& pictures, const std::vec
   }
 }
 
-void WritePictures(const std::vector<artgen::PictureSpec>& pictures, const artgen::FontBook& fonts,
+void WritePictures(const std::vector<artgen::PictureRecipe>& pictures, const artgen::FontBook& fonts,
                    const fs::path& dir) {
   fs::create_directories(dir);
   nlohmann::ordered_json manifest = nlohmann::ordered_json::object();
-  for (const auto& spec : pictures) {
-    artgen::Canvas canvas(spec.width, spec.height, fonts);
-    spec.draw(canvas);
-    const std::string file = spec.name + ".png";
+  for (const auto& recipe : pictures) {
+    artgen::Canvas canvas(recipe.width, recipe.height, fonts);
+    recipe.draw(canvas);
+    const std::string file = recipe.name + ".png";
     canvas.WritePng(dir / file);
-    manifest[spec.name] = {{"file", file}, {"width", spec.width}, {"height", spec.height}, {"opaque", spec.opaque}};
+    manifest[recipe.name] = {{"file", file}, {"width", recipe.width}, {"height", recipe.height}, {"opaque", recipe.opaque}};
   }
   WriteText(dir / "manifest.json", manifest.dump(2) + "\n");
 }
 
-void WriteSounds(const std::vector<artgen::SoundSpec>& sounds, const fs::path& dir) {
+void WriteSounds(const std::vector<artgen::SoundRecipe>& sounds, const fs::path& dir) {
   fs::create_directories(dir);
   nlohmann::ordered_json manifest = nlohmann::ordered_json::object();
-  for (const auto& spec : sounds) {
-    const artgen::synth::Buffer buffer = spec.make();
-    const std::string file = spec.name + ".wav";
+  for (const auto& recipe : sounds) {
+    const artgen::synth::Buffer buffer = recipe.make();
+    const std::string file = recipe.name + ".wav";
     artgen::WriteWav(dir / file, buffer.samples);
-    manifest[spec.name] = {{"file", file},
+    manifest[recipe.name] = {{"file", file},
                            {"samples", buffer.samples.size()},
                            {"seconds", std::round(buffer.Duration() * 1000.0) / 1000.0},
-                           {"loop", spec.loop}};
+                           {"loop", recipe.loop}};
   }
   WriteText(dir / "manifest.json", manifest.dump(2) + "\n");
 }
 
-void PrintTables(const std::vector<artgen::PictureSpec>& pictures, const std::vector<artgen::SoundSpec>& sounds) {
+void PrintTables(const std::vector<artgen::PictureRecipe>& pictures, const std::vector<artgen::SoundRecipe>& sounds) {
   fmt::print("| Picture | Size | Shows |\n|---|---|---|\n");
   for (const auto& p : pictures) fmt::print("| `{}` | {}x{} | {} |\n", p.name, p.width, p.height, p.description);
   fmt::print("\n| Sound | Length | What it is |\n|---|---|---|\n");
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
       WriteSounds(sounds, fs::path(outDir) / "sound");
     }
     if (!contactSheet.empty()) {
-      std::vector<artgen::PictureSpec> shown;
+      std::vector<artgen::PictureRecipe> shown;
       for (const auto& p : pictures) {
         const bool keep = only.empty() || std::any_of(only.begin(), only.end(), [&](const std::string& part) {
                             return p.name.find(part) != std::string::npos;

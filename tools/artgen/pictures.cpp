@@ -2,8 +2,8 @@
 
 namespace artgen {
 
-std::vector<PictureSpec> AllPictures() {
-  std::vector<PictureSpec> out;
+std::vector<PictureRecipe> AllPictures() {
+  std::vector<PictureRecipe> out;
   AddCharacterPictures(out);
   AddFlavourPictures(out);
   AddObjectPictures(out);
@@ -18,8 +18,8 @@ void StandardShadow(Canvas& c) {
   c.DropShadow(0, 5 * unit, static_cast<int>(4 * unit + 1), 0.28);
 }
 
-PictureSpec GreyedVariant(const PictureSpec& on, const std::string& description) {
-  PictureSpec off = on;
+PictureRecipe GreyedVariant(const PictureRecipe& on, const std::string& description) {
+  PictureRecipe off = on;
   off.name = on.name + "_off";
   off.description = description;
   off.draw = [draw = on.draw](Canvas& c) {

@@ -13,7 +13,7 @@
 
 namespace artgen {
 
-struct PictureSpec {
+struct PictureRecipe {
   std::string name;  // file stem and manifest key, lower-case snake_case
   int width = 0;
   int height = 0;
@@ -23,14 +23,14 @@ struct PictureSpec {
 };
 
 // All pictures, in a fixed order (the order of the manifest and README).
-std::vector<PictureSpec> AllPictures();
+std::vector<PictureRecipe> AllPictures();
 
 // Families, appended in this order by AllPictures().
-void AddCharacterPictures(std::vector<PictureSpec>& out);
-void AddFlavourPictures(std::vector<PictureSpec>& out);
-void AddObjectPictures(std::vector<PictureSpec>& out);
-void AddUiPictures(std::vector<PictureSpec>& out);
-void AddBackgroundPictures(std::vector<PictureSpec>& out);
+void AddCharacterPictures(std::vector<PictureRecipe>& out);
+void AddFlavourPictures(std::vector<PictureRecipe>& out);
+void AddObjectPictures(std::vector<PictureRecipe>& out);
+void AddUiPictures(std::vector<PictureRecipe>& out);
+void AddBackgroundPictures(std::vector<PictureRecipe>& out);
 
 // Shared drawings. Each draws into a 256 x 256 design box at the current
 // transform; callers translate and scale to place them.
@@ -54,6 +54,6 @@ void DrawAnimalBiscuit(cairo_t* cr, const std::string& animal);
 void StandardShadow(Canvas& c);
 
 // A copy of a picture with the greyed "off" look, named name + "_off".
-PictureSpec GreyedVariant(const PictureSpec& on, const std::string& description);
+PictureRecipe GreyedVariant(const PictureRecipe& on, const std::string& description);
 
 }  // namespace artgen

@@ -458,7 +458,7 @@ void DrawKupuKupuField(Canvas& c) {
 
 }  // namespace
 
-void AddBackgroundPictures(std::vector<PictureSpec>& out) {
+void AddBackgroundPictures(std::vector<PictureRecipe>& out) {
   auto add = [&out](std::string name, std::string description, void (*draw)(Canvas&)) {
     out.push_back({std::move(name), 720, 1280, std::move(description), true, [draw](Canvas& c) {
                      c.DesignSpace(kW, kH);

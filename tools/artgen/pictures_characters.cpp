@@ -28,7 +28,7 @@ const Rgb kWingLower = Hex(0xA97BE3);
 const Rgb kButterflyBody = Hex(0x7D5BA6);
 
 // Adds the character and its greyed twin for album cells not yet collected.
-void Picture(std::vector<PictureSpec>& out, std::string name, std::string description, void (*draw)(cairo_t*)) {
+void Picture(std::vector<PictureRecipe>& out, std::string name, std::string description, void (*draw)(cairo_t*)) {
   out.push_back({std::move(name), 256, 256, std::move(description), false, [draw](Canvas& c) {
                    c.DesignSpace(256, 256);
                    draw(c.cr());
@@ -417,7 +417,7 @@ void DrawPemo(cairo_t* cr) {
   DrawPemoFace(cr, 128, 132, 80);
 }
 
-void AddCharacterPictures(std::vector<PictureSpec>& out) {
+void AddCharacterPictures(std::vector<PictureRecipe>& out) {
   Picture(out, "animal_bebek", "Bebek, the yellow duck, facing right", DrawBebek);
   Picture(out, "animal_gajah", "Gajah, the blue elephant, facing the viewer", DrawGajah);
   Picture(out, "animal_ikan", "Ikan, the orange striped fish, facing right", DrawIkan);

@@ -428,13 +428,14 @@ void DrawBadge(Canvas& c, const Flavour& f) {
 
 }  // namespace
 
-void AddFlavourPictures(std::vector<PictureSpec>& out) {
+void AddFlavourPictures(std::vector<PictureRecipe>& out) {
   for (const Flavour& f : kFlavours) {
-    PictureSpec spec{std::string("flavour_") + f.name, 256, 256,
+    PictureRecipe recipe{std::string("flavour_") + f.name, 256, 256,
                      std::string("\"") + f.label + "\" flavour badge: " + f.food + " on a biscuit ring", false,
                      [&f](Canvas& c) { DrawBadge(c, f); }};
-    out.push_back(spec);
-    out.push_back(GreyedVariant(spec, std::string("greyed \"") + f.label + "\" badge, for an album cell not yet collected"));
+    out.push_back(recipe);
+    out.push_back(
+        GreyedVariant(recipe, std::string("greyed \"") + f.label + "\" badge, for an album cell not yet collected"));
   }
 }
 

@@ -167,7 +167,7 @@ BiscuitDetails DetailsFor(const std::string& animal) {
   throw std::invalid_argument("no biscuit for " + animal);
 }
 
-void Picture(std::vector<PictureSpec>& out, std::string name, int w, int h, std::string description,
+void Picture(std::vector<PictureRecipe>& out, std::string name, int w, int h, std::string description,
              std::function<void(cairo_t*)> draw, double design = 0) {
   const double dw = design > 0 ? design : w;
   const double dh = design > 0 ? design * h / w : h;
@@ -684,7 +684,7 @@ void DrawAnimalBiscuit(cairo_t* cr, const std::string& animal) {
   Gloss(cr, 96, 110, 26, 8, 0.25, -0.4);
 }
 
-void AddObjectPictures(std::vector<PictureSpec>& out) {
+void AddObjectPictures(std::vector<PictureRecipe>& out) {
   const std::pair<const char*, const char*> animals[] = {{"bebek", "duck"},
                                                           {"gajah", "elephant"},
                                                           {"ikan", "fish"},

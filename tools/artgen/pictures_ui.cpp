@@ -571,7 +571,7 @@ void DrawPhotoFrame(Canvas& c) {
 
 }  // namespace
 
-void AddUiPictures(std::vector<PictureSpec>& out) {
+void AddUiPictures(std::vector<PictureRecipe>& out) {
   auto add = [&out](std::string name, int w, int h, std::string description, std::function<void(cairo_t*)> draw,
                     double dw = 0, double dh = 0) {
     out.push_back({std::move(name), w, h, std::move(description), false, [=](Canvas& c) {

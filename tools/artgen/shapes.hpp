@@ -1,6 +1,6 @@
 #pragma once
 
-// Path builders and painting helpers shared by every picture. The look they
+// Path builders and painting functions shared by every picture. The look they
 // give: gradient fills (light at the top), soft outlines in a deep shade of
 // the fill, round joins, white gloss highlights.
 

@@ -206,13 +206,15 @@ struct Band {
     }
   }
 
-  void BassLine(const std::vector<int>& roots, const std::vector<std::pair<double, int>>& pattern, double amp) {
+  // Pattern entries are (beat in the bar, octave above the bass register).
+  void BassLine(const std::vector<int>& roots, const std::vector<std::pair<double, int>>& pattern, int octave,
+                double amp) {
     for (std::size_t bar = 0; bar < roots.size(); ++bar) {
       for (std::size_t k = 0; k < pattern.size(); ++k) {
         const double beat = pattern[k].first;
         const double next = (k + 1 < pattern.size()) ? pattern[k + 1].first : 4.0;
         const double at = tempo.Beat(4.0 * static_cast<double>(bar) + beat);
-        Bass(out, at, tempo.Beat(next - beat) * 0.8, key.Freq(roots[bar] + 5 * pattern[k].second, -3), amp);
+        Bass(out, at, tempo.Beat(next - beat) * 0.8, key.Freq(roots[bar] + 5 * pattern[k].second, octave), amp);
       }
     }
   }
@@ -258,7 +260,7 @@ Buffer MainLoop() {
              0.30, 0.14);
   const std::vector<int> roots{0, 3, 0, 1, 4, 3, 2, 1};
   band.Bonang(roots, 0.07);
-  band.BassLine(roots, {{0.0, 0}, {1.5, 0}, {2.0, 0}, {3.5, 1}}, 0.26);
+  band.BassLine(roots, {{0.0, 0}, {1.5, 0}, {2.0, 0}, {3.5, 1}}, -2, 0.26);
   band.Kendang(kBars, "d..st..dsd..t.ks", 0.5, 101);
   band.FluteLine(16, {{7, 2}, {6, 2}, {5, 3}, {6, 1}, {7, 2}, {8, 2}, {7, 3}, {R, 1}}, 0.1, 900);
   // The big gong closes each cycle on its first beat; kempul marks the phrases.
@@ -272,7 +274,7 @@ Buffer MinigameLoop() {
   const Tempo tempo{150};
   constexpr int kBars = 10;
   Buffer b = Buffer::Seconds(tempo.Beat(4 * kBars), true);
-  Band band{Key{79}, tempo, b};  // G major pentatonic, melody from G5
+  Band band{Key{67}, tempo, b};  // G major pentatonic, melody from G4
 
   const std::vector<int> melody{0, 2, 3, 2, 4, 3, 2, 3,  4, H, 5, 4, 3, 2, 3, H,  0, 2, 3, 2, 4, 3, 5, H,
                                 6, 5, 4, 3, 2, H, H, H,  5, 5, H, 4, 5, 6, 7, H,  6, 5, 4, 5, 6, H, 4, H,
@@ -288,7 +290,7 @@ Buffer MinigameLoop() {
   }
   const std::vector<int> roots{0, 3, 0, 1, 3, 4, 3, 1, 2, 3};
   band.Bonang(roots, 0.06);
-  band.BassLine(roots, {{0.0, 0}, {1.0, 1}, {2.0, 0}, {3.0, 1}}, 0.24);
+  band.BassLine(roots, {{0.0, 0}, {1.0, 1}, {2.0, 0}, {3.0, 1}}, -2, 0.24);
   band.Kendang(8, "d.sdt.sdd.sdt.kt", 0.5, 202);
   // The break: drums drop to the pulse for two bars.
   for (int bar = 8; bar < 10; ++bar) {
@@ -306,7 +308,7 @@ Buffer MinigameLoop() {
 
 }  // namespace
 
-std::vector<SoundSpec> AllSounds() {
+std::vector<SoundRecipe> AllSounds() {
   return {
       {"SFX_Scan_Success", "bright rising bell arpeggio with a sparkling tail, for a recognised image", false,
        ScanSuccess},

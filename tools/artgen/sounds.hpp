@@ -8,7 +8,7 @@
 
 namespace artgen {
 
-struct SoundSpec {
+struct SoundRecipe {
   std::string name;  // sound item name and file stem
   std::string description;
   bool loop = false;  // music loops; effects play once
@@ -16,6 +16,6 @@ struct SoundSpec {
 };
 
 // Every sound item, effects first, then the music loops.
-std::vector<SoundSpec> AllSounds();
+std::vector<SoundRecipe> AllSounds();
 
 }  // namespace artgen
