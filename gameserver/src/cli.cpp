@@ -1,0 +1,302 @@
+#include "cli.hpp"
+
+#include <CLI/CLI.hpp>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fmt/format.h>
+#include <iostream>
+#include <pthread.h>
+#include <thread>
+
+#include "admin.hpp"
+#include "game_rules.hpp"
+#include "game_service.hpp"
+#include "http_server.hpp"
+#include "storage.hpp"
+
+#ifndef GLINTMASK_SERVER_VERSION
+#define GLINTMASK_SERVER_VERSION "0.1.0"
+#endif
+
+namespace glintmask::server {
+
+namespace {
+
+constexpr const char* kProgram = "glintmask-server";
+
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+std::filesystem::path DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "glintmask" / "server";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local" / "share" / "glintmask" / "server";
+  return "glintmask-server-data";
+}
+
+struct Settings {
+  std::string listen = "127.0.0.1:8642";
+  std::string database;
+  std::string data_dir;
+  std::size_t top = 100;
+  std::vector<std::string> max_scores;
+  std::int64_t default_max_score = 1'000'000;
+  double rate_limit = 200;
+  double rate_burst = 1000;
+  int threads = 64;
+  std::size_t max_body = 4096;
+  std::string public_url;
+  std::string fake_now;
+  int event_cache_ms = 1000;
+
+  std::filesystem::path DataDir() const { return data_dir.empty() ? DefaultDataDir() : std::filesystem::path(data_dir); }
+  std::string DatabaseUrl() const {
+    return database.empty() ? "sqlite:" + (DataDir() / "glintmask.db").string() : database;
+  }
+  std::filesystem::path BannerDir() const { return DataDir() / "banners"; }
+};
+
+void CheckDatabaseUrl(const std::string& url) {
+  if (url.empty() || url.rfind("sqlite:", 0) == 0 || url.rfind("postgres://", 0) == 0 ||
+      url.rfind("postgresql://", 0) == 0) {
+    if (url == "sqlite:") throw UsageError("--database sqlite: needs a file path (sqlite:PATH)");
+    return;
+  }
+  throw UsageError("--database must be sqlite:PATH or postgres://...: " + RedactUrl(url));
+}
+
+std::map<int, std::int64_t> ParseMaxScores(const std::vector<std::string>& items) {
+  std::map<int, std::int64_t> out;
+  for (const std::string& item : items) {
+    size_t eq = item.find('=');
+    std::string game = item.substr(0, eq);
+    std::string value = eq == std::string::npos ? "" : item.substr(eq + 1);
+    auto digits = [](const std::string& s) {
+      return !s.empty() && s.size() <= 18 && s.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (!digits(game) || !digits(value) || !FindGame(std::stoi(game)))
+      throw UsageError("--max-score takes GAME=N with a game ID of 12 to 17: " + item);
+    out[std::stoi(game)] = std::stoll(value);
+  }
+  return out;
+}
+
+TimeUs ParseFakeNow(const std::string& text) {
+  auto t = ParseInstant(text);
+  if (!t) throw UsageError("--fake-now takes an ISO 8601 time such as 2024-01-31T23:59:00+07:00: " + text);
+  return *t;
+}
+
+std::shared_ptr<const Clock> MakeClock(const Settings& s) {
+  if (s.fake_now.empty()) return std::make_shared<SystemClock>();
+  return std::make_shared<OffsetClock>(ParseFakeNow(s.fake_now));
+}
+
+std::unique_ptr<Storage> OpenAndMigrate(const Settings& s, int pool) {
+  std::string url = s.DatabaseUrl();
+  auto storage = OpenStorage(url, pool);
+  storage->Migrate();
+  return storage;
+}
+
+int Serve(const Settings& s) {
+  std::string host;
+  int port = 0;
+  if (!ParseListenAddress(s.listen, host, port)) throw UsageError("--listen takes HOST:PORT: " + s.listen);
+  ServiceOptions so;
+  so.top_count = s.top;
+  so.max_score = ParseMaxScores(s.max_scores);
+  so.default_max_score = s.default_max_score;
+  so.event_cache_us = static_cast<TimeUs>(s.event_cache_ms) * 1000;
+  so.banner_dir = s.BannerDir();
+  so.builtin_version = GLINTMASK_SERVER_VERSION;
+  auto clock = MakeClock(s);
+
+  // Signals are taken by one thread with sigwait; every other thread inherits the blocked mask.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  GameService service(OpenAndMigrate(s, 8), clock, so);
+  service.Start();
+
+  HttpOptions ho;
+  ho.host = host;
+  ho.port = port;
+  ho.threads = s.threads;
+  ho.max_body = s.max_body;
+  ho.rate_limit = s.rate_limit;
+  ho.rate_burst = s.rate_burst;
+  ho.public_url = s.public_url;
+  HttpServer http(service, ho);
+  http.Bind();
+
+  std::atomic<bool> done{false};
+  std::thread signal_thread([&] {
+    timespec tick{0, 200'000'000};
+    while (!done.load()) {
+      int sig = sigtimedwait(&signals, nullptr, &tick);
+      if (sig == SIGINT || sig == SIGTERM) {
+        std::fprintf(stderr, "%s: stopping\n", kProgram);
+        http.Stop();
+        return;
+      }
+    }
+  });
+
+  std::printf("%s: listening on %s\n", kProgram, http.Address().c_str());
+  std::fflush(stdout);
+  bool ok = http.Serve();
+  done.store(true);
+  signal_thread.join();
+  service.Stop();
+  if (!ok) {
+    std::fprintf(stderr, "%s: serving failed\n", kProgram);
+    return 1;
+  }
+  std::fprintf(stderr, "%s: stopped\n", kProgram);
+  return 0;
+}
+
+}  // namespace
+
+int RunCli(int argc, char** argv) {
+  Settings s;
+  CLI::App app{"glintmask-server: the game server of glintmask (HTTP API under /api/)", kProgram};
+  app.set_version_flag("--version", GLINTMASK_SERVER_VERSION);
+  app.add_option("--listen", s.listen, "Address to serve on, HOST:PORT (port 0 picks a free one)")->capture_default_str();
+  app.add_option("--database", s.database, "sqlite:PATH or postgres://... (default: sqlite:DATA_DIR/glintmask.db)");
+  app.add_option("--data-dir", s.data_dir, "Folder of the default database and the banner images (default: " +
+                                               DefaultDataDir().string() + ")");
+  app.add_option("--top", s.top, "Entries in a leaderboard answer")->capture_default_str()->check(CLI::Range(1, 10000));
+  app.add_option("--max-score", s.max_scores, "Highest accepted score of a game, GAME=N (repeatable)");
+  app.add_option("--default-max-score", s.default_max_score, "Highest accepted score of games without --max-score")
+      ->capture_default_str()
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--rate-limit", s.rate_limit, "Requests a second per client address (0: no limit)")
+      ->capture_default_str()
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--rate-burst", s.rate_burst, "Burst of requests per client address")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  app.add_option("--threads", s.threads, "Worker threads (one per open connection)")->capture_default_str()->check(CLI::Range(1, 4096));
+  app.add_option("--max-body", s.max_body, "Largest accepted request body in bytes")->capture_default_str()->check(CLI::Range(64, 8192));
+  app.add_option("--public-url", s.public_url, "Absolute API base for banner links, e.g. https://game.example/api/");
+  app.add_option("--fake-now", s.fake_now, "Start the clock at this time (tests)")->group("");
+  app.add_option("--event-cache-ms", s.event_cache_ms, "How long the event list is reused (tests)")->group("")->check(CLI::NonNegativeNumber);
+
+  CLI::App* admin = app.add_subcommand("admin", "Manage events, the published version and banners; seed; migrate");
+  admin->fallthrough();
+  admin->require_subcommand(1);
+
+  CLI::App* event = admin->add_subcommand("event", "Game events (their dates are the event leaderboard's window)");
+  event->fallthrough();
+  event->require_subcommand(1);
+  std::string ev_name, ev_start, ev_end;
+  std::int64_t ev_id = 0;
+  CLI::App* event_add = event->add_subcommand("add", "Add an event; its days must not overlap another event");
+  event_add->add_option("--name", ev_name, "Event name")->required();
+  event_add->add_option("--start", ev_start, "First day, YYYY-MM-DD (WIB)")->required();
+  event_add->add_option("--end", ev_end, "Last day, YYYY-MM-DD (WIB, inclusive)")->required();
+  CLI::App* event_list = event->add_subcommand("list", "List events: ID, first day, last day, name");
+  CLI::App* event_remove = event->add_subcommand("remove", "Remove an event");
+  event_remove->add_option("id", ev_id, "Event ID")->required();
+
+  CLI::App* version = admin->add_subcommand("version", "The published application version");
+  version->fallthrough();
+  version->require_subcommand(1);
+  std::string ver_value, ver_detail;
+  CLI::App* version_set = version->add_subcommand("set", "Publish a version");
+  version_set->add_option("version", ver_value, "Version text, e.g. 1.0.3")->required();
+  version_set->add_option("--detail", ver_detail, "Release note");
+  CLI::App* version_show = version->add_subcommand("show", "Show the published version");
+
+  CLI::App* banner = admin->add_subcommand("banner", "Advertising banners");
+  banner->fallthrough();
+  banner->require_subcommand(1);
+  std::string ban_name, ban_image, ban_details;
+  std::int64_t ban_position = 0, ban_id = 0;
+  CLI::App* banner_add = banner->add_subcommand("add", "Add a banner; the image is copied into DATA_DIR/banners");
+  banner_add->add_option("--name", ban_name, "Banner name")->required();
+  banner_add->add_option("--image", ban_image, "Image file (.png, .jpg, .jpeg, .gif, .webp)")->required();
+  banner_add->add_option("--details", ban_details, "Description");
+  banner_add->add_option("--position", ban_position, "Sort position (lower first)")->capture_default_str();
+  CLI::App* banner_list = banner->add_subcommand("list", "List banners: ID, position, file, name, details");
+  CLI::App* banner_remove = banner->add_subcommand("remove", "Remove a banner and its image");
+  banner_remove->add_option("id", ban_id, "Banner ID")->required();
+
+  SeedOptions seed;
+  CLI::App* seed_cmd = admin->add_subcommand("seed", "Add many players with scores quickly (benchmarks)");
+  seed_cmd->add_option("--players", seed.players, "Players to add")->required()->check(CLI::Range(std::int64_t{0}, std::int64_t{100'000'000}));
+  seed_cmd->add_option("--scores-per-player", seed.scores_per_player, "Scores per player")->capture_default_str()->check(CLI::Range(0, 1000));
+  seed_cmd->add_option("--seed", seed.seed, "Random seed")->capture_default_str();
+  seed_cmd->add_option("--max-score", seed.max_score, "Highest seeded score")->capture_default_str()->check(CLI::PositiveNumber);
+  CLI::App* migrate = admin->add_subcommand("migrate", "Bring the database schema up to date");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::fprintf(stderr, "%s: %s (see --help)\n", kProgram, e.what());
+    return 2;
+  }
+
+  try {
+    if (!s.database.empty()) CheckDatabaseUrl(s.database);
+    if (!s.fake_now.empty()) ParseFakeNow(s.fake_now);
+    if (!admin->parsed()) return Serve(s);
+
+    std::unique_ptr<Storage> storage = OpenAndMigrate(s, 2);
+    TimeUs now = MakeClock(s)->Now();
+    if (event_add->parsed()) {
+      std::int64_t id = AdminAddEvent(*storage, ev_name, ev_start, ev_end);
+      std::cout << fmt::format("event {} added: {} to {}\n", id, ev_start, ev_end);
+    } else if (event_list->parsed()) {
+      AdminListEvents(*storage, std::cout);
+    } else if (event_remove->parsed()) {
+      AdminRemoveEvent(*storage, ev_id);
+      std::cout << fmt::format("event {} removed\n", ev_id);
+    } else if (version_set->parsed()) {
+      AdminSetVersion(*storage, ver_value, ver_detail, now);
+      std::cout << fmt::format("version {} published\n", ver_value);
+    } else if (version_show->parsed()) {
+      AdminShowVersion(*storage, std::cout, GLINTMASK_SERVER_VERSION);
+    } else if (banner_add->parsed()) {
+      std::int64_t id = AdminAddBanner(*storage, s.BannerDir(), ban_name, ban_image, ban_details, ban_position);
+      std::cout << fmt::format("banner {} added\n", id);
+    } else if (banner_list->parsed()) {
+      AdminListBanners(*storage, std::cout);
+    } else if (banner_remove->parsed()) {
+      AdminRemoveBanner(*storage, s.BannerDir(), ban_id);
+      std::cout << fmt::format("banner {} removed\n", ban_id);
+    } else if (seed_cmd->parsed()) {
+      std::int64_t first = AdminSeed(*storage, seed, now, std::cerr);
+      std::cout << fmt::format("seeded players {} to {}\n", first, first + seed.players - 1);
+    } else if (migrate->parsed()) {
+      std::cout << fmt::format("schema version {}\n", storage->SchemaVersion());
+    }
+    return 0;
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, e.what());
+    return 2;
+  } catch (const AdminError& e) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, e.what());
+    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, e.what());
+    return 1;
+  }
+}
+
+}  // namespace glintmask::server

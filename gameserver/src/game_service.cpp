@@ -1,0 +1,306 @@
+#include "game_service.hpp"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "game_rules.hpp"
+
+namespace glintmask::server {
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+Json Envelope(bool ok, const std::string& code, const std::string& message) {
+  Json j;
+  j["status"] = ok ? "true" : "false";
+  j["code"] = code;
+  j["message"] = message;
+  return j;
+}
+
+Answer JsonAnswer(std::string body) {
+  Answer a;
+  a.body = std::move(body);
+  return a;
+}
+
+Answer Render(const Json& j) { return JsonAnswer(j.dump(-1, ' ', false, Json::error_handler_t::replace)); }
+
+Answer Rejected(const Rejection& r) { return Render(Envelope(false, r.code, r.message)); }
+
+Json ProfileJson(const PlayerRow& p) {
+  Json j;
+  j["id_player"] = std::to_string(p.id);
+  j["name"] = p.name;
+  j["kode"] = PlayerKode(p.id);
+  j["prov"] = p.province;
+  j["tnc"] = "1";
+  return j;
+}
+
+Json RankJson(const PlayerRow& p, const std::optional<RankIndex::Standing>& standing) {
+  Json j;
+  j["ranking"] = standing ? std::to_string(standing->rank + 1) : "-";
+  j["id_player"] = std::to_string(p.id);
+  j["name"] = p.name;
+  j["score"] = standing ? std::to_string(standing->key.score) : "-";
+  return j;
+}
+
+// Unwraps a Checked value or returns its rejection from the enclosing function.
+#define GM_TRY(var, expr)                                              \
+  auto var##_checked = (expr);                                          \
+  if (auto* r = std::get_if<Rejection>(&var##_checked)) return Rejected(*r); \
+  auto var = std::move(std::get<0>(var##_checked))
+
+const char* ContentTypeOf(const std::string& ext) {
+  if (ext == "png") return "image/png";
+  if (ext == "jpg" || ext == "jpeg") return "image/jpeg";
+  if (ext == "gif") return "image/gif";
+  if (ext == "webp") return "image/webp";
+  return nullptr;
+}
+}  // namespace
+
+Answer GameService::Failure(int http_status, const std::string& code, const std::string& message) {
+  Answer a = Render(Envelope(false, code, message));
+  a.http_status = http_status;
+  return a;
+}
+
+GameService::GameService(std::unique_ptr<Storage> storage, std::shared_ptr<const Clock> clock, ServiceOptions options)
+    : storage_(std::move(storage)),
+      clock_(std::move(clock)),
+      options_(std::move(options)),
+      boards_(*storage_, players_, options_.top_count) {}
+
+GameService::~GameService() { Stop(); }
+
+void GameService::Start() {
+  storage_->ForEachPlayer([&](PlayerRow&& p) { players_.Put(p); });
+  boards_.Load(clock_->Now());
+  writer_ = std::make_unique<ScoreWriter>(*storage_, boards_);
+}
+
+void GameService::Stop() {
+  if (writer_) writer_->Stop();
+}
+
+std::int64_t GameService::MaxScore(int game_id) const {
+  auto it = options_.max_score.find(game_id);
+  return it == options_.max_score.end() ? options_.default_max_score : it->second;
+}
+
+std::optional<PlayerRow> GameService::KnownPlayer(std::int64_t id) {
+  if (auto p = players_.Get(id)) return p;
+  // Registered by another process on the same database.
+  if (auto p = storage_->FindPlayer(id)) {
+    players_.Put(*p);
+    return p;
+  }
+  return std::nullopt;
+}
+
+Answer GameService::Register(const Form& form) {
+  GM_TRY(name_raw, RequireField(form, "t_name"));
+  GM_TRY(prov_raw, RequireField(form, "t_prov"));
+  GM_TRY(tnc_raw, RequireField(form, "t_tnc"));
+  GM_TRY(name, CheckName(std::move(name_raw)));
+  GM_TRY(prov, CheckProvince(std::move(prov_raw)));
+  GM_TRY(tnc, CheckTnc(tnc_raw));
+  (void)tnc;
+  TimeUs now = clock_->Now();
+  auto id = storage_->InsertPlayer(name, prov, now);
+  if (!id) return Rejected({"name_taken", "this name is already registered in this province"});
+  PlayerRow row{*id, name, prov, now};
+  players_.Put(row);
+  Json j = Envelope(true, "200", "registered");
+  j["data"] = Json::array({ProfileJson(row)});
+  return Render(j);
+}
+
+Answer GameService::Login(const Form& form) {
+  GM_TRY(name_raw, RequireField(form, "t_name"));
+  GM_TRY(prov_raw, RequireField(form, "t_prov"));
+  GM_TRY(name, CheckName(std::move(name_raw)));
+  GM_TRY(prov, CheckProvince(std::move(prov_raw)));
+  auto player = storage_->FindPlayerByName(name, prov);
+  if (!player) return Rejected({"unknown_player", "no player of this name in this province"});
+  players_.Put(*player);
+  Json j = Envelope(true, "200", "logged in");
+  j["data"] = Json::array({ProfileJson(*player)});
+  return Render(j);
+}
+
+Answer GameService::ProvinceList() {
+  Json j = Envelope(true, "200", "OK");
+  Json data = Json::array();
+  for (const auto& p : Provinces()) data.push_back(Json{{"id_city", p.id_city}, {"name", p.name}});
+  j["data"] = std::move(data);
+  return Render(j);
+}
+
+Answer GameService::Leaderboard(const Form& form) {
+  GM_TRY(id_raw, RequireField(form, "id_player"));
+  GM_TRY(filter_raw, RequireField(form, "filter"));
+  GM_TRY(id, CheckPlayerIdSyntax(id_raw));
+  GM_TRY(window, CheckFilter(filter_raw));
+  auto player = KnownPlayer(id);
+  if (!player) return Rejected({"unknown_player", "unknown player"});
+  TimeUs now = clock_->Now();
+  std::optional<EventRow> event;
+  if (window == Window::Event) {
+    event = ActiveEvent(now);
+    if (!event) return Rejected({"no_event", "no event is running"});
+  }
+  std::shared_ptr<Board> board = boards_.BoardFor(window, now, event);
+  std::shared_ptr<const std::string> top = board->TopJson(players_);
+  std::string body;
+  body.reserve(top->size() + 256);
+  body += R"({"status":"true","code":"200","message":"OK","filter":")";
+  body += WindowName(window);
+  body += R"(","highscore":)";
+  body += *top;
+  body += R"(,"myranking":)";
+  body += RankJson(*player, board->Find(id)).dump(-1, ' ', false, Json::error_handler_t::replace);
+  body += '}';
+  return JsonAnswer(std::move(body));
+}
+
+Answer GameService::SubmitScore(const Form& form) {
+  GM_TRY(id_raw, RequireField(form, "id_player"));
+  GM_TRY(game_raw, RequireField(form, "id_game"));
+  GM_TRY(score_raw, RequireField(form, "score"));
+  GM_TRY(id, CheckPlayerIdSyntax(id_raw));
+  GM_TRY(game, CheckGameId(game_raw));
+  GM_TRY(score, CheckScore(score_raw, MaxScore(game)));
+  if (!KnownPlayer(id)) return Rejected({"unknown_player", "unknown player"});
+  ScoreRow stored = writer_->Submit(ScoreRow{0, id, game, score, clock_->Now()});
+  Json j = Envelope(true, "200", "score saved");
+  j["id_score"] = std::to_string(stored.id);
+  return Render(j);
+}
+
+void GameService::InvalidateEvents() {
+  std::lock_guard lock(events_mutex_);
+  events_valid_ = false;
+}
+
+std::optional<EventRow> PickActiveEvent(const std::vector<EventRow>& events, TimeUs now) {
+  CivilDate today = WibDate(now);
+  std::optional<EventRow> best;
+  for (const EventRow& e : events) {
+    if (e.date_start <= today && today <= e.date_end) {
+      if (!best || e.date_start > best->date_start || (e.date_start == best->date_start && e.id > best->id)) best = e;
+    }
+  }
+  return best;
+}
+
+std::optional<EventRow> GameService::ActiveEvent(TimeUs now) {
+  std::lock_guard lock(events_mutex_);
+  // The cache runs on the real clock: a fake clock may stand still.
+  TimeUs real_now = SystemClock().Now();
+  if (!events_valid_ || real_now - events_read_at_ >= options_.event_cache_us || real_now < events_read_at_) {
+    events_ = storage_->ListEvents();
+    events_read_at_ = real_now;
+    events_valid_ = true;
+  }
+  return PickActiveEvent(events_, now);
+}
+
+Answer GameService::GameEvent() {
+  auto event = ActiveEvent(clock_->Now());
+  Json j = Envelope(event.has_value(), event ? "200" : "no_event", event ? "OK" : "no event is running");
+  j["active_status"] = event ? "1" : "0";
+  Json list = Json::array();
+  if (event) {
+    Json e;
+    e["id_event"] = event->id;
+    e["nama"] = event->name;
+    e["date_start"] = FormatWibMidnight(event->date_start);
+    e["date_end"] = FormatWibMidnight(event->date_end);
+    e["active_status"] = 1;
+    list.push_back(std::move(e));
+  }
+  j["all_master_event"] = std::move(list);
+  return Render(j);
+}
+
+Answer GameService::Version() {
+  auto v = storage_->LatestVersion();
+  Json j = Envelope(true, "200", "OK");
+  Json data;
+  data["id_version"] = v ? std::to_string(v->id) : "0";
+  data["version"] = v ? v->version : options_.builtin_version;
+  data["detail"] = v ? v->detail : "";
+  data["date_update"] = v ? FormatInstantUtc(v->created_at) : "";
+  j["data"] = std::move(data);
+  return Render(j);
+}
+
+Answer GameService::BannerList(const std::string& image_base) {
+  Json j = Envelope(true, "200", "OK");
+  Json data = Json::array();
+  for (const BannerRow& b : storage_->ListBanners()) {
+    Json e;
+    e["id_adv"] = std::to_string(b.id);
+    e["name_adv"] = b.name;
+    e["link_adv"] = image_base + std::to_string(b.id) + "." + b.image_ext;
+    e["details"] = b.details;
+    data.push_back(std::move(e));
+  }
+  j["data"] = std::move(data);
+  return Render(j);
+}
+
+std::optional<Answer> GameService::BannerImage(const std::string& file) {
+  size_t dot = file.find('.');
+  if (dot == 0 || dot == std::string::npos || dot > 18) return std::nullopt;
+  for (size_t i = 0; i < dot; ++i)
+    if (file[i] < '0' || file[i] > '9') return std::nullopt;
+  std::string ext = file.substr(dot + 1);
+  const char* type = ContentTypeOf(ext);
+  if (!type || options_.banner_dir.empty()) return std::nullopt;
+  std::ifstream in(options_.banner_dir / file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  Answer a;
+  a.body = bytes.str();
+  a.content_type = type;
+  return a;
+}
+
+Answer GameService::Profile(const Form& form) {
+  GM_TRY(id_raw, RequireField(form, "t_id_player"));
+  GM_TRY(id, CheckPlayerIdSyntax(id_raw));
+  auto player = KnownPlayer(id);
+  if (!player) return Rejected({"unknown_player", "unknown player"});
+  auto board = boards_.BoardFor(Window::All, clock_->Now(), std::nullopt);
+  Json j = Envelope(true, "200", "OK");
+  j["data"]["profile"] = ProfileJson(*player);
+  j["data"]["my_rank"] = RankJson(*player, board->Find(id));
+  return Render(j);
+}
+
+Answer GameService::GameMaster() {
+  Json j = Envelope(true, "200", "OK");
+  Json data = Json::array();
+  for (const auto& g : Games())
+    data.push_back(Json{{"id_game", std::to_string(g.id)}, {"name", g.name}, {"max_score", std::to_string(MaxScore(g.id))}});
+  j["data"] = std::move(data);
+  return Render(j);
+}
+
+}  // namespace glintmask::server
+
+namespace glintmask::server {
+
+Answer GameService::Health() {
+  storage_->SchemaVersion();
+  return Render(Envelope(true, "200", "OK"));
+}
+
+}  // namespace glintmask::server

@@ -1,0 +1,95 @@
+// What each endpoint does, apart from HTTP: takes the decoded form, checks every value, reads or
+// writes through the storage and the leaderboards, and renders the JSON answer.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "clock.hpp"
+#include "leaderboards.hpp"
+#include "player_directory.hpp"
+#include "score_writer.hpp"
+#include "storage.hpp"
+#include "validation.hpp"
+
+namespace glintmask::server {
+
+struct ServiceOptions {
+  std::size_t top_count = 100;
+  // Highest accepted score per game ID; games not listed use default_max_score.
+  std::map<int, std::int64_t> max_score;
+  std::int64_t default_max_score = 1'000'000;
+  // How long the event list read from the database is reused (admin changes show after this).
+  TimeUs event_cache_us = kMicrosPerSecond;
+  std::filesystem::path banner_dir;
+  // Published version answered while none was set with `admin version set`.
+  std::string builtin_version = "0.1.0";
+};
+
+struct Answer {
+  int http_status = 200;
+  std::string body;
+  std::string content_type = "application/json; charset=utf-8";
+};
+
+class GameService {
+ public:
+  GameService(std::unique_ptr<Storage> storage, std::shared_ptr<const Clock> clock, ServiceOptions options);
+  ~GameService();
+
+  // Loads the players and builds the leaderboards; call once before serving.
+  void Start();
+  // Finishes pending score commits; later score submissions fail.
+  void Stop();
+
+  Answer Register(const Form& form);
+  Answer Login(const Form& form);
+  Answer ProvinceList();
+  Answer Leaderboard(const Form& form);
+  Answer SubmitScore(const Form& form);
+  Answer GameEvent();
+  Answer Version();
+  // `image_base` is the absolute address under which BannerImage files are served ("http://h/api/banners/").
+  Answer BannerList(const std::string& image_base);
+  Answer Profile(const Form& form);
+  Answer GameMaster();
+  // {"status":"true"}: the server is up and its storage answers.
+  Answer Health();
+  // The image of a banner by file name ("3.png"); nullopt when there is none.
+  std::optional<Answer> BannerImage(const std::string& file);
+
+  // Failure answers of the HTTP layer, in the same envelope.
+  static Answer Failure(int http_status, const std::string& code, const std::string& message);
+
+  std::int64_t MaxScore(int game_id) const;
+  Storage& GetStorage() { return *storage_; }
+  Leaderboards& Boards() { return boards_; }
+  // Forget the cached event list (after an admin change in the same process).
+  void InvalidateEvents();
+  std::optional<EventRow> ActiveEvent(TimeUs now);
+
+ private:
+  std::optional<PlayerRow> KnownPlayer(std::int64_t id);
+
+  std::unique_ptr<Storage> storage_;
+  std::shared_ptr<const Clock> clock_;
+  ServiceOptions options_;
+  PlayerDirectory players_;
+  Leaderboards boards_;
+  std::unique_ptr<ScoreWriter> writer_;
+
+  std::mutex events_mutex_;
+  std::vector<EventRow> events_;
+  TimeUs events_read_at_ = 0;
+  bool events_valid_ = false;
+};
+
+// The active event at `now`: the one whose WIB days hold now's date; if several do, the one that
+// began last (then the highest ID).
+std::optional<EventRow> PickActiveEvent(const std::vector<EventRow>& events, TimeUs now);
+
+}  // namespace glintmask::server

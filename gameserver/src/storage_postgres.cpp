@@ -1,0 +1,420 @@
+// Storage on PostgreSQL through libpq. Statements are sent with PQexecParams (parameters apart
+// from the text); each call borrows one connection of a small pool.
+#include <libpq-fe.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+
+#include "storage.hpp"
+
+namespace glintmask::server {
+
+namespace {
+
+struct Migration {
+  int version;
+  const char* sql;
+};
+
+// Append only: a released migration is never edited.
+const Migration kMigrations[] = {
+    {1, R"sql(
+CREATE TABLE players (
+  id BIGSERIAL PRIMARY KEY,
+  name TEXT NOT NULL,
+  province TEXT NOT NULL,
+  created_at BIGINT NOT NULL,
+  UNIQUE (name, province)
+);
+CREATE TABLE scores (
+  id BIGSERIAL PRIMARY KEY,
+  player_id BIGINT NOT NULL REFERENCES players(id),
+  game_id INTEGER NOT NULL,
+  score BIGINT NOT NULL,
+  created_at BIGINT NOT NULL
+);
+CREATE INDEX scores_by_time ON scores (created_at);
+CREATE TABLE events (
+  id BIGSERIAL PRIMARY KEY,
+  name TEXT NOT NULL,
+  date_start TEXT NOT NULL,
+  date_end TEXT NOT NULL
+);
+CREATE TABLE versions (
+  id BIGSERIAL PRIMARY KEY,
+  version TEXT NOT NULL,
+  detail TEXT NOT NULL,
+  created_at BIGINT NOT NULL
+);
+CREATE TABLE banners (
+  id BIGSERIAL PRIMARY KEY,
+  name TEXT NOT NULL,
+  details TEXT NOT NULL,
+  image_ext TEXT NOT NULL,
+  position BIGINT NOT NULL
+);
+)sql"},
+};
+
+constexpr long kMigrationLockKey = 0x676c696e74;  // any constant shared by all server processes
+
+// Owns a PGresult.
+class Result {
+ public:
+  explicit Result(PGresult* r) : r_(r) {}
+  ~Result() { PQclear(r_); }
+  Result(Result&& o) noexcept : r_(o.r_) { o.r_ = nullptr; }
+  Result(const Result&) = delete;
+  Result& operator=(const Result&) = delete;
+  int Rows() const { return PQntuples(r_); }
+  std::string Text(int row, int col) const {
+    return std::string(PQgetvalue(r_, row, col), static_cast<size_t>(PQgetlength(r_, row, col)));
+  }
+  std::int64_t Int(int row, int col) const { return std::strtoll(PQgetvalue(r_, row, col), nullptr, 10); }
+  std::int64_t Affected() const { return std::strtoll(PQcmdTuples(r_), nullptr, 10); }
+  PGresult* get() const { return r_; }
+
+ private:
+  PGresult* r_;
+};
+
+CivilDate DateOrEpoch(const std::string& s) { return ParseDate(s).value_or(CivilDate{}); }
+
+class PostgresStorage final : public Storage {
+ public:
+  PostgresStorage(std::string url, int pool_size) : url_(std::move(url)) {
+    for (int i = 0; i < std::max(1, pool_size); ++i) free_.push_back(Connect());
+    all_ = free_;
+  }
+  ~PostgresStorage() override {
+    for (PGconn* c : all_) PQfinish(c);
+  }
+
+  std::string Describe() const override { return RedactUrl(url_); }
+
+  void Migrate() override {
+    Lease c(*this);
+    Exec(c.conn, "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at BIGINT NOT NULL)");
+    for (const Migration& m : kMigrations) {
+      Txn txn(*this, c.conn);
+      Exec(c.conn, "SELECT pg_advisory_xact_lock($1)", {std::to_string(kMigrationLockKey)});
+      if (Exec(c.conn, "SELECT 1 FROM schema_migrations WHERE version = $1", {std::to_string(m.version)}).Rows() > 0)
+        continue;
+      Exec(c.conn, m.sql);
+      Exec(c.conn, "INSERT INTO schema_migrations (version, applied_at) VALUES ($1, $2)",
+           {std::to_string(m.version), std::to_string(SystemClock().Now())});
+      txn.Commit();
+    }
+  }
+
+  int SchemaVersion() override {
+    Lease c(*this);
+    return static_cast<int>(Exec(c.conn, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations").Int(0, 0));
+  }
+
+  std::optional<std::int64_t> InsertPlayer(const std::string& name, const std::string& province, TimeUs now) override {
+    Lease c(*this);
+    Result r = Exec(c.conn,
+                    "INSERT INTO players (name, province, created_at) VALUES ($1, $2, $3) "
+                    "ON CONFLICT (name, province) DO NOTHING RETURNING id",
+                    {name, province, std::to_string(now)});
+    if (r.Rows() == 0) return std::nullopt;
+    return r.Int(0, 0);
+  }
+
+  std::optional<PlayerRow> FindPlayer(std::int64_t id) override {
+    Lease c(*this);
+    Result r = Exec(c.conn, "SELECT id, name, province, created_at FROM players WHERE id = $1", {std::to_string(id)});
+    if (r.Rows() == 0) return std::nullopt;
+    return PlayerRow{r.Int(0, 0), r.Text(0, 1), r.Text(0, 2), r.Int(0, 3)};
+  }
+
+  std::optional<PlayerRow> FindPlayerByName(const std::string& name, const std::string& province) override {
+    Lease c(*this);
+    Result r = Exec(c.conn, "SELECT id, name, province, created_at FROM players WHERE name = $1 AND province = $2",
+                    {name, province});
+    if (r.Rows() == 0) return std::nullopt;
+    return PlayerRow{r.Int(0, 0), r.Text(0, 1), r.Text(0, 2), r.Int(0, 3)};
+  }
+
+  void ForEachPlayer(const std::function<void(PlayerRow&&)>& fn) override {
+    Lease c(*this);
+    Stream(c.conn, "SELECT id, name, province, created_at FROM players ORDER BY id", {}, [&](const Result& r) {
+      fn(PlayerRow{r.Int(0, 0), r.Text(0, 1), r.Text(0, 2), r.Int(0, 3)});
+    });
+  }
+
+  void InsertScores(std::vector<ScoreRow>& rows) override {
+    Lease c(*this);
+    Txn txn(*this, c.conn);
+    std::vector<std::int64_t> ids;
+    ids.reserve(rows.size());
+    for (const ScoreRow& s : rows) {
+      Result r = Exec(c.conn,
+                      "INSERT INTO scores (player_id, game_id, score, created_at) VALUES ($1, $2, $3, $4) RETURNING id",
+                      {std::to_string(s.player_id), std::to_string(s.game_id), std::to_string(s.score),
+                       std::to_string(s.created_at)});
+      ids.push_back(r.Int(0, 0));
+    }
+    txn.Commit();
+    for (size_t i = 0; i < rows.size(); ++i) rows[i].id = ids[i];
+  }
+
+  void ForEachScore(TimeUs from, TimeUs to, const std::function<void(const ScoreRow&)>& fn) override {
+    Lease c(*this);
+    Stream(c.conn,
+           "SELECT id, player_id, game_id, score, created_at FROM scores "
+           "WHERE created_at >= $1 AND created_at < $2 ORDER BY id",
+           {std::to_string(from), std::to_string(to)}, [&](const Result& r) {
+             fn(ScoreRow{r.Int(0, 0), r.Int(0, 1), static_cast<int>(r.Int(0, 2)), r.Int(0, 3), r.Int(0, 4)});
+           });
+  }
+
+  std::int64_t CountScores() override {
+    Lease c(*this);
+    return Exec(c.conn, "SELECT COUNT(*) FROM scores").Int(0, 0);
+  }
+
+  std::int64_t InsertEvent(const EventRow& row) override {
+    Lease c(*this);
+    return Exec(c.conn, "INSERT INTO events (name, date_start, date_end) VALUES ($1, $2, $3) RETURNING id",
+                {row.name, FormatDate(row.date_start), FormatDate(row.date_end)})
+        .Int(0, 0);
+  }
+
+  bool DeleteEvent(std::int64_t id) override {
+    Lease c(*this);
+    return Exec(c.conn, "DELETE FROM events WHERE id = $1", {std::to_string(id)}).Affected() > 0;
+  }
+
+  std::vector<EventRow> ListEvents() override {
+    Lease c(*this);
+    Result r = Exec(c.conn, "SELECT id, name, date_start, date_end FROM events ORDER BY date_start, id");
+    std::vector<EventRow> out;
+    for (int i = 0; i < r.Rows(); ++i)
+      out.push_back(EventRow{r.Int(i, 0), r.Text(i, 1), DateOrEpoch(r.Text(i, 2)), DateOrEpoch(r.Text(i, 3))});
+    return out;
+  }
+
+  std::int64_t InsertVersion(const std::string& version, const std::string& detail, TimeUs now) override {
+    Lease c(*this);
+    return Exec(c.conn, "INSERT INTO versions (version, detail, created_at) VALUES ($1, $2, $3) RETURNING id",
+                {version, detail, std::to_string(now)})
+        .Int(0, 0);
+  }
+
+  std::optional<VersionRow> LatestVersion() override {
+    Lease c(*this);
+    Result r = Exec(c.conn, "SELECT id, version, detail, created_at FROM versions ORDER BY id DESC LIMIT 1");
+    if (r.Rows() == 0) return std::nullopt;
+    return VersionRow{r.Int(0, 0), r.Text(0, 1), r.Text(0, 2), r.Int(0, 3)};
+  }
+
+  std::int64_t InsertBanner(const BannerRow& row) override {
+    Lease c(*this);
+    return Exec(c.conn,
+                "INSERT INTO banners (name, details, image_ext, position) VALUES ($1, $2, $3, $4) RETURNING id",
+                {row.name, row.details, row.image_ext, std::to_string(row.position)})
+        .Int(0, 0);
+  }
+
+  bool DeleteBanner(std::int64_t id) override {
+    Lease c(*this);
+    return Exec(c.conn, "DELETE FROM banners WHERE id = $1", {std::to_string(id)}).Affected() > 0;
+  }
+
+  std::vector<BannerRow> ListBanners() override {
+    Lease c(*this);
+    Result r = Exec(c.conn, "SELECT id, name, details, image_ext, position FROM banners ORDER BY position, id");
+    std::vector<BannerRow> out;
+    for (int i = 0; i < r.Rows(); ++i)
+      out.push_back(BannerRow{r.Int(i, 0), r.Text(i, 1), r.Text(i, 2), r.Text(i, 3), r.Int(i, 4)});
+    return out;
+  }
+
+  std::int64_t MaxPlayerId() override {
+    Lease c(*this);
+    return Exec(c.conn, "SELECT COALESCE(MAX(id), 0) FROM players").Int(0, 0);
+  }
+
+  std::int64_t MaxScoreId() override {
+    Lease c(*this);
+    return Exec(c.conn, "SELECT COALESCE(MAX(id), 0) FROM scores").Int(0, 0);
+  }
+
+  void BulkInsert(const std::vector<PlayerRow>& players, const std::vector<ScoreRow>& scores) override {
+    Lease c(*this);
+    Txn txn(*this, c.conn);
+    std::string buf;
+    Copy(c.conn, "COPY players (id, name, province, created_at) FROM STDIN", [&](std::string& out) {
+      for (const PlayerRow& p : players) {
+        out += std::to_string(p.id);
+        out += '\t';
+        AppendCopyText(out, p.name);
+        out += '\t';
+        AppendCopyText(out, p.province);
+        out += '\t';
+        out += std::to_string(p.created_at);
+        out += '\n';
+        Flush(c.conn, out, false);
+      }
+    });
+    Copy(c.conn, "COPY scores (id, player_id, game_id, score, created_at) FROM STDIN", [&](std::string& out) {
+      for (const ScoreRow& s : scores) {
+        out += std::to_string(s.id) + '\t' + std::to_string(s.player_id) + '\t' + std::to_string(s.game_id) + '\t' +
+               std::to_string(s.score) + '\t' + std::to_string(s.created_at) + '\n';
+        Flush(c.conn, out, false);
+      }
+    });
+    Exec(c.conn, "SELECT setval(pg_get_serial_sequence('players', 'id'), GREATEST((SELECT MAX(id) FROM players), 1))");
+    Exec(c.conn, "SELECT setval(pg_get_serial_sequence('scores', 'id'), GREATEST((SELECT MAX(id) FROM scores), 1))");
+    txn.Commit();
+  }
+
+ private:
+  PGconn* Connect() {
+    PGconn* c = PQconnectdb(url_.c_str());
+    if (PQstatus(c) != CONNECTION_OK) {
+      std::string msg = PQerrorMessage(c);
+      PQfinish(c);
+      while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+      throw StorageError("postgres: cannot connect to " + RedactUrl(url_) + ": " + msg);
+    }
+    PQsetClientEncoding(c, "UTF8");
+    PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
+    return c;
+  }
+
+  [[noreturn]] static void Fail(PGconn* c, const std::string& what) {
+    std::string msg = PQerrorMessage(c);
+    while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+    throw StorageError("postgres: " + what + ": " + msg);
+  }
+
+  static Result Exec(PGconn* c, const char* sql, const std::vector<std::string>& params = {}) {
+    std::vector<const char*> values;
+    values.reserve(params.size());
+    for (const auto& p : params) values.push_back(p.c_str());
+    Result r(params.empty() ? PQexec(c, sql)
+                            : PQexecParams(c, sql, static_cast<int>(values.size()), nullptr, values.data(),
+                                           nullptr, nullptr, 0));
+    ExecStatusType st = PQresultStatus(r.get());
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) Fail(c, "query failed");
+    return r;
+  }
+
+  // Runs a query in single-row mode so that big results are not held in memory at once.
+  static void Stream(PGconn* c, const char* sql, const std::vector<std::string>& params,
+                     const std::function<void(const Result&)>& row) {
+    std::vector<const char*> values;
+    for (const auto& p : params) values.push_back(p.c_str());
+    if (!PQsendQueryParams(c, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0))
+      Fail(c, "query failed");
+    PQsetSingleRowMode(c);
+    bool failed = false;
+    std::string error;
+    while (PGresult* raw = PQgetResult(c)) {
+      Result r(raw);
+      ExecStatusType st = PQresultStatus(raw);
+      if (st == PGRES_SINGLE_TUPLE) {
+        if (!failed) {
+          try {
+            row(r);
+          } catch (...) {
+            failed = true;  // drain the connection before rethrowing below
+            error = "row handler failed";
+          }
+        }
+      } else if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
+        failed = true;
+        error = PQerrorMessage(c);
+      }
+    }
+    if (failed) throw StorageError("postgres: " + error);
+  }
+
+  static void AppendCopyText(std::string& out, const std::string& s) {
+    for (char ch : s) {
+      switch (ch) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += ch;
+      }
+    }
+  }
+
+  static void Flush(PGconn* c, std::string& out, bool force) {
+    if (!force && out.size() < (1 << 16)) return;
+    if (!out.empty() && PQputCopyData(c, out.data(), static_cast<int>(out.size())) != 1) Fail(c, "copy failed");
+    out.clear();
+  }
+
+  static void Copy(PGconn* c, const char* sql, const std::function<void(std::string&)>& produce) {
+    Result start(PQexec(c, sql));
+    if (PQresultStatus(start.get()) != PGRES_COPY_IN) Fail(c, "copy failed");
+    std::string out;
+    produce(out);
+    Flush(c, out, true);
+    if (PQputCopyEnd(c, nullptr) != 1) Fail(c, "copy failed");
+    bool ok = true;
+    while (PGresult* raw = PQgetResult(c)) {
+      Result r(raw);
+      if (PQresultStatus(raw) != PGRES_COMMAND_OK) ok = false;
+    }
+    if (!ok) Fail(c, "copy failed");
+  }
+
+  // BEGIN ... COMMIT, rolled back when left by an exception.
+  class Txn {
+   public:
+    Txn(PostgresStorage&, PGconn* c) : c_(c) { Exec(c_, "BEGIN"); }
+    ~Txn() {
+      if (!done_) PQclear(PQexec(c_, "ROLLBACK"));
+    }
+    void Commit() {
+      Exec(c_, "COMMIT");
+      done_ = true;
+    }
+
+   private:
+    PGconn* c_;
+    bool done_ = false;
+  };
+
+  struct Lease {
+    explicit Lease(PostgresStorage& s) : owner(s) {
+      std::unique_lock lock(s.mutex_);
+      s.cv_.wait(lock, [&] { return !s.free_.empty(); });
+      conn = s.free_.back();
+      s.free_.pop_back();
+      lock.unlock();
+      if (PQstatus(conn) != CONNECTION_OK) PQreset(conn);
+    }
+    ~Lease() {
+      {
+        std::lock_guard lock(owner.mutex_);
+        owner.free_.push_back(conn);
+      }
+      owner.cv_.notify_one();
+    }
+    PostgresStorage& owner;
+    PGconn* conn;
+  };
+
+  std::string url_;
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::vector<PGconn*> free_;
+  std::vector<PGconn*> all_;
+};
+
+}  // namespace
+
+std::unique_ptr<Storage> OpenPostgresStorage(const std::string& url, int pool_size) {
+  return std::make_unique<PostgresStorage>(url, pool_size);
+}
+
+}  // namespace glintmask::server

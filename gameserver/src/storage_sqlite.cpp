@@ -1,0 +1,385 @@
+// Storage on SQLite: one database file in write-ahead-log mode, synchronous=FULL so that a
+// committed transaction survives a crash of the process or of the machine.
+#include <sqlite3.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+
+#include "storage.hpp"
+
+namespace glintmask::server {
+
+namespace {
+
+struct Migration {
+  int version;
+  const char* sql;
+};
+
+// Append only: a released migration is never edited.
+const Migration kMigrations[] = {
+    {1, R"sql(
+CREATE TABLE players (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  name TEXT NOT NULL,
+  province TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  UNIQUE (name, province)
+);
+CREATE TABLE scores (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  player_id INTEGER NOT NULL REFERENCES players(id),
+  game_id INTEGER NOT NULL,
+  score INTEGER NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX scores_by_time ON scores (created_at);
+CREATE TABLE events (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  name TEXT NOT NULL,
+  date_start TEXT NOT NULL,
+  date_end TEXT NOT NULL
+);
+CREATE TABLE versions (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  version TEXT NOT NULL,
+  detail TEXT NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE TABLE banners (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  name TEXT NOT NULL,
+  details TEXT NOT NULL,
+  image_ext TEXT NOT NULL,
+  position INTEGER NOT NULL
+);
+)sql"},
+};
+
+[[noreturn]] void Fail(sqlite3* db, const std::string& what) {
+  throw StorageError("sqlite: " + what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+}
+
+class Stmt {
+ public:
+  Stmt(sqlite3* db, const char* sql) : db_(db) {
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) Fail(db, "prepare");
+  }
+  ~Stmt() { sqlite3_finalize(stmt_); }
+  Stmt(const Stmt&) = delete;
+  Stmt& operator=(const Stmt&) = delete;
+
+  Stmt& Bind(int i, std::int64_t v) {
+    Check(sqlite3_bind_int64(stmt_, i, v));
+    return *this;
+  }
+  Stmt& Bind(int i, const std::string& v) {
+    Check(sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
+    return *this;
+  }
+  // True while a row is available.
+  bool Step() {
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    Fail(db_, "step");
+  }
+  void Run() {
+    while (Step()) {
+    }
+  }
+  void Reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+  std::int64_t Int(int col) const { return sqlite3_column_int64(stmt_, col); }
+  std::string Text(int col) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+    return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, col))) : std::string();
+  }
+
+ private:
+  void Check(int rc) {
+    if (rc != SQLITE_OK) Fail(db_, "bind");
+  }
+  sqlite3* db_;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+void Exec(sqlite3* db, const char* sql) {
+  char* err = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+    std::string msg = err ? err : "error";
+    sqlite3_free(err);
+    throw StorageError(std::string("sqlite: ") + msg);
+  }
+}
+
+// BEGIN IMMEDIATE ... COMMIT, rolled back when left by an exception.
+class WriteTxn {
+ public:
+  explicit WriteTxn(sqlite3* db) : db_(db) { Exec(db_, "BEGIN IMMEDIATE"); }
+  ~WriteTxn() {
+    if (!done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  void Commit() {
+    Exec(db_, "COMMIT");
+    done_ = true;
+  }
+
+ private:
+  sqlite3* db_;
+  bool done_ = false;
+};
+
+CivilDate DateOrEpoch(const std::string& s) { return ParseDate(s).value_or(CivilDate{}); }
+
+class SqliteStorage final : public Storage {
+ public:
+  SqliteStorage(std::string path, int pool_size) : path_(std::move(path)) {
+    std::filesystem::path parent = std::filesystem::path(path_).parent_path();
+    if (!parent.empty()) {
+      std::error_code ec;
+      std::filesystem::create_directories(parent, ec);
+    }
+    for (int i = 0; i < std::max(1, pool_size); ++i) free_.push_back(OpenConnection());
+    all_ = free_;
+  }
+  ~SqliteStorage() override {
+    for (sqlite3* db : all_) sqlite3_close(db);
+  }
+
+  std::string Describe() const override { return "sqlite:" + path_; }
+
+  void Migrate() override {
+    Lease c(*this);
+    Exec(c.db, "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at INTEGER NOT NULL)");
+    for (const Migration& m : kMigrations) {
+      WriteTxn txn(c.db);
+      Stmt q(c.db, "SELECT 1 FROM schema_migrations WHERE version = ?");
+      q.Bind(1, m.version);
+      if (q.Step()) continue;
+      Exec(c.db, m.sql);
+      Stmt ins(c.db, "INSERT INTO schema_migrations (version, applied_at) VALUES (?, ?)");
+      ins.Bind(1, m.version).Bind(2, SystemClock().Now()).Run();
+      txn.Commit();
+    }
+  }
+
+  int SchemaVersion() override {
+    Lease c(*this);
+    Stmt q(c.db, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+    return q.Step() ? static_cast<int>(q.Int(0)) : 0;
+  }
+
+  std::optional<std::int64_t> InsertPlayer(const std::string& name, const std::string& province, TimeUs now) override {
+    Lease c(*this);
+    Stmt q(c.db,
+           "INSERT INTO players (name, province, created_at) VALUES (?, ?, ?) "
+           "ON CONFLICT (name, province) DO NOTHING RETURNING id");
+    q.Bind(1, name).Bind(2, province).Bind(3, now);
+    if (!q.Step()) return std::nullopt;
+    std::int64_t id = q.Int(0);
+    q.Run();
+    return id;
+  }
+
+  std::optional<PlayerRow> FindPlayer(std::int64_t id) override {
+    Lease c(*this);
+    Stmt q(c.db, "SELECT id, name, province, created_at FROM players WHERE id = ?");
+    q.Bind(1, id);
+    if (!q.Step()) return std::nullopt;
+    return PlayerRow{q.Int(0), q.Text(1), q.Text(2), q.Int(3)};
+  }
+
+  std::optional<PlayerRow> FindPlayerByName(const std::string& name, const std::string& province) override {
+    Lease c(*this);
+    Stmt q(c.db, "SELECT id, name, province, created_at FROM players WHERE name = ? AND province = ?");
+    q.Bind(1, name).Bind(2, province);
+    if (!q.Step()) return std::nullopt;
+    return PlayerRow{q.Int(0), q.Text(1), q.Text(2), q.Int(3)};
+  }
+
+  void ForEachPlayer(const std::function<void(PlayerRow&&)>& fn) override {
+    Lease c(*this);
+    Stmt q(c.db, "SELECT id, name, province, created_at FROM players ORDER BY id");
+    while (q.Step()) fn(PlayerRow{q.Int(0), q.Text(1), q.Text(2), q.Int(3)});
+  }
+
+  void InsertScores(std::vector<ScoreRow>& rows) override {
+    Lease c(*this);
+    WriteTxn txn(c.db);
+    Stmt q(c.db, "INSERT INTO scores (player_id, game_id, score, created_at) VALUES (?, ?, ?, ?) RETURNING id");
+    std::vector<std::int64_t> ids;
+    ids.reserve(rows.size());
+    for (const ScoreRow& r : rows) {
+      q.Bind(1, r.player_id).Bind(2, r.game_id).Bind(3, r.score).Bind(4, r.created_at);
+      if (!q.Step()) throw StorageError("sqlite: insert returned no id");
+      ids.push_back(q.Int(0));
+      q.Run();
+      q.Reset();
+    }
+    txn.Commit();
+    for (size_t i = 0; i < rows.size(); ++i) rows[i].id = ids[i];
+  }
+
+  void ForEachScore(TimeUs from, TimeUs to, const std::function<void(const ScoreRow&)>& fn) override {
+    Lease c(*this);
+    Stmt q(c.db,
+           "SELECT id, player_id, game_id, score, created_at FROM scores "
+           "WHERE created_at >= ? AND created_at < ? ORDER BY id");
+    q.Bind(1, from).Bind(2, to);
+    while (q.Step()) fn(ScoreRow{q.Int(0), q.Int(1), static_cast<int>(q.Int(2)), q.Int(3), q.Int(4)});
+  }
+
+  std::int64_t CountScores() override {
+    Lease c(*this);
+    Stmt q(c.db, "SELECT COUNT(*) FROM scores");
+    return q.Step() ? q.Int(0) : 0;
+  }
+
+  std::int64_t InsertEvent(const EventRow& row) override {
+    Lease c(*this);
+    Stmt q(c.db, "INSERT INTO events (name, date_start, date_end) VALUES (?, ?, ?) RETURNING id");
+    q.Bind(1, row.name).Bind(2, FormatDate(row.date_start)).Bind(3, FormatDate(row.date_end));
+    if (!q.Step()) throw StorageError("sqlite: insert returned no id");
+    std::int64_t id = q.Int(0);
+    q.Run();
+    return id;
+  }
+
+  bool DeleteEvent(std::int64_t id) override {
+    Lease c(*this);
+    Stmt q(c.db, "DELETE FROM events WHERE id = ?");
+    q.Bind(1, id).Run();
+    return sqlite3_changes(c.db) > 0;
+  }
+
+  std::vector<EventRow> ListEvents() override {
+    Lease c(*this);
+    Stmt q(c.db, "SELECT id, name, date_start, date_end FROM events ORDER BY date_start, id");
+    std::vector<EventRow> out;
+    while (q.Step()) out.push_back(EventRow{q.Int(0), q.Text(1), DateOrEpoch(q.Text(2)), DateOrEpoch(q.Text(3))});
+    return out;
+  }
+
+  std::int64_t InsertVersion(const std::string& version, const std::string& detail, TimeUs now) override {
+    Lease c(*this);
+    Stmt q(c.db, "INSERT INTO versions (version, detail, created_at) VALUES (?, ?, ?) RETURNING id");
+    q.Bind(1, version).Bind(2, detail).Bind(3, now);
+    if (!q.Step()) throw StorageError("sqlite: insert returned no id");
+    std::int64_t id = q.Int(0);
+    q.Run();
+    return id;
+  }
+
+  std::optional<VersionRow> LatestVersion() override {
+    Lease c(*this);
+    Stmt q(c.db, "SELECT id, version, detail, created_at FROM versions ORDER BY id DESC LIMIT 1");
+    if (!q.Step()) return std::nullopt;
+    return VersionRow{q.Int(0), q.Text(1), q.Text(2), q.Int(3)};
+  }
+
+  std::int64_t InsertBanner(const BannerRow& row) override {
+    Lease c(*this);
+    Stmt q(c.db, "INSERT INTO banners (name, details, image_ext, position) VALUES (?, ?, ?, ?) RETURNING id");
+    q.Bind(1, row.name).Bind(2, row.details).Bind(3, row.image_ext).Bind(4, row.position);
+    if (!q.Step()) throw StorageError("sqlite: insert returned no id");
+    std::int64_t id = q.Int(0);
+    q.Run();
+    return id;
+  }
+
+  bool DeleteBanner(std::int64_t id) override {
+    Lease c(*this);
+    Stmt q(c.db, "DELETE FROM banners WHERE id = ?");
+    q.Bind(1, id).Run();
+    return sqlite3_changes(c.db) > 0;
+  }
+
+  std::vector<BannerRow> ListBanners() override {
+    Lease c(*this);
+    Stmt q(c.db, "SELECT id, name, details, image_ext, position FROM banners ORDER BY position, id");
+    std::vector<BannerRow> out;
+    while (q.Step()) out.push_back(BannerRow{q.Int(0), q.Text(1), q.Text(2), q.Text(3), q.Int(4)});
+    return out;
+  }
+
+  std::int64_t MaxPlayerId() override {
+    Lease c(*this);
+    Stmt q(c.db, "SELECT COALESCE(MAX(id), 0) FROM players");
+    return q.Step() ? q.Int(0) : 0;
+  }
+
+  std::int64_t MaxScoreId() override {
+    Lease c(*this);
+    Stmt q(c.db, "SELECT COALESCE(MAX(id), 0) FROM scores");
+    return q.Step() ? q.Int(0) : 0;
+  }
+
+  void BulkInsert(const std::vector<PlayerRow>& players, const std::vector<ScoreRow>& scores) override {
+    Lease c(*this);
+    WriteTxn txn(c.db);
+    Stmt p(c.db, "INSERT INTO players (id, name, province, created_at) VALUES (?, ?, ?, ?)");
+    for (const PlayerRow& r : players) {
+      p.Bind(1, r.id).Bind(2, r.name).Bind(3, r.province).Bind(4, r.created_at).Run();
+      p.Reset();
+    }
+    Stmt s(c.db, "INSERT INTO scores (id, player_id, game_id, score, created_at) VALUES (?, ?, ?, ?, ?)");
+    for (const ScoreRow& r : scores) {
+      s.Bind(1, r.id).Bind(2, r.player_id).Bind(3, r.game_id).Bind(4, r.score).Bind(5, r.created_at).Run();
+      s.Reset();
+    }
+    txn.Commit();
+  }
+
+ private:
+  sqlite3* OpenConnection() {
+    sqlite3* db = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path_.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+      std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
+      sqlite3_close(db);
+      throw StorageError("sqlite: cannot open " + path_ + ": " + msg);
+    }
+    sqlite3_busy_timeout(db, 10000);
+    Exec(db, "PRAGMA journal_mode=WAL");
+    Exec(db, "PRAGMA synchronous=FULL");
+    Exec(db, "PRAGMA foreign_keys=ON");
+    return db;
+  }
+
+  // A connection borrowed from the pool for one call.
+  struct Lease {
+    explicit Lease(SqliteStorage& s) : owner(s) {
+      std::unique_lock lock(s.mutex_);
+      s.cv_.wait(lock, [&] { return !s.free_.empty(); });
+      db = s.free_.back();
+      s.free_.pop_back();
+    }
+    ~Lease() {
+      {
+        std::lock_guard lock(owner.mutex_);
+        owner.free_.push_back(db);
+      }
+      owner.cv_.notify_one();
+    }
+    SqliteStorage& owner;
+    sqlite3* db;
+  };
+
+  std::string path_;
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::vector<sqlite3*> free_;
+  std::vector<sqlite3*> all_;
+};
+
+}  // namespace
+
+std::unique_ptr<Storage> OpenSqliteStorage(const std::string& path, int pool_size) {
+  return std::make_unique<SqliteStorage>(path, pool_size);
+}
+
+}  // namespace glintmask::server
