@@ -35,7 +35,8 @@ void WriteContactSheet(const std::vector<PictureRecipe>& pictures, const FontBoo
     Canvas picture(recipe.width, recipe.height, fonts);
     recipe.draw(picture);
     cairo_surface_flush(picture.Surface());
-    const double scale = std::min(static_cast<double>(kThumb) / recipe.width, static_cast<double>(kThumb) / recipe.height);
+    const double scale =
+        std::min(static_cast<double>(kThumb) / recipe.width, static_cast<double>(kThumb) / recipe.height);
     cairo_save(cr);
     cairo_translate(cr, x0 + 12 + (kThumb - recipe.width * scale) / 2, y0 + 12 + (kThumb - recipe.height * scale) / 2);
     cairo_scale(cr, scale, scale);
@@ -43,7 +44,8 @@ void WriteContactSheet(const std::vector<PictureRecipe>& pictures, const FontBoo
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_paint(cr);
     cairo_restore(cr);
-    Text(cr, recipe.name, x0 + kCell / 2.0, y0 + kCell + 4, {fonts.Regular(), 14, Hex(0xF0F0F0), Hex(0), 0, kCell - 8.0});
+    Text(cr, recipe.name, x0 + kCell / 2.0, y0 + kCell + 4,
+         {fonts.Regular(), 14, Hex(0xF0F0F0), Hex(0), 0, kCell - 8.0});
   }
   sheet.WritePng(file);
 }

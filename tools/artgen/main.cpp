@@ -55,7 +55,8 @@ void WritePictures(const std::vector<artgen::PictureRecipe>& pictures, const art
     recipe.draw(canvas);
     const std::string file = recipe.name + ".png";
     canvas.WritePng(dir / file);
-    manifest[recipe.name] = {{"file", file}, {"width", recipe.width}, {"height", recipe.height}, {"opaque", recipe.opaque}};
+    manifest[recipe.name] = {
+        {"file", file}, {"width", recipe.width}, {"height", recipe.height}, {"opaque", recipe.opaque}};
   }
   WriteText(dir / "manifest.json", manifest.dump(2) + "\n");
 }

@@ -44,22 +44,23 @@ void Cloud(cairo_t* cr, double x, double y, double s, double alpha = 1.0) {
 // A band of hill from the left edge to the right edge whose top follows a
 // sum of two waves; filled down to `bottom`.
 void Hill(cairo_t* cr, double y, double amp, double waves, double phase, Rgb colour, double bottom = kH) {
+  auto ridge = [&] {
+    for (int i = 0; i <= 72; ++i) {
+      const double x = -10 + i * (kW + 20) / 72;
+      const double t = x / kW;
+      const double top = amp * std::sin(2 * kPi * waves * t + phase) +
+                         amp * 0.4 * std::sin(2 * kPi * 2.3 * waves * t + 1.7 * phase);
+      cairo_line_to(cr, x, y + top);
+    }
+  };
   cairo_new_path(cr);
   cairo_move_to(cr, -10, bottom);
-  for (int i = 0; i <= 72; ++i) {
-    const double x = -10 + i * (kW + 20) / 72;
-    const double t = x / kW;
-    cairo_line_to(cr, x, y + amp * std::sin(2 * kPi * waves * t + phase) + amp * 0.4 * std::sin(2 * kPi * 2.3 * waves * t + 1.7 * phase));
-  }
+  ridge();
   cairo_line_to(cr, kW + 10, bottom);
   cairo_close_path(cr);
   FillShaded(cr, colour, 0.12);
   cairo_new_path(cr);
-  for (int i = 0; i <= 72; ++i) {
-    const double x = -10 + i * (kW + 20) / 72;
-    const double t = x / kW;
-    cairo_line_to(cr, x, y + amp * std::sin(2 * kPi * waves * t + phase) + amp * 0.4 * std::sin(2 * kPi * 2.3 * waves * t + 1.7 * phase));
-  }
+  ridge();
   Stroke(cr, OutlineFor(colour), 5, 0.6);
 }
 
@@ -94,7 +95,8 @@ void GrassTuft(cairo_t* cr, double x, double y, double s, Rgb colour) {
   cairo_new_path(cr);
   for (int i = -1; i <= 1; ++i) {
     cairo_move_to(cr, x + i * 6 * s, y);
-    cairo_curve_to(cr, x + i * 8 * s, y - 10 * s, x + i * 14 * s, y - 16 * s, x + i * 18 * s, y - 22 * s + std::abs(i) * 6 * s);
+    const double tipY = y - 22 * s + std::abs(i) * 6 * s;
+    cairo_curve_to(cr, x + i * 8 * s, y - 10 * s, x + i * 14 * s, y - 16 * s, x + i * 18 * s, tipY);
   }
   Stroke(cr, colour, 4 * s);
 }
@@ -339,7 +341,8 @@ void DrawGajahField(Canvas& c) {
     FillOutline(cr, Hex(0xC9C2B8), 3);
   }
   // Tree tops in the corners frame the field.
-  for (auto [x, y, r] : {std::tuple{10.0, 40.0, 110.0}, {720.0, 200.0, 90.0}, {0.0, 640.0, 80.0}, {730.0, 1240.0, 120.0}}) {
+  for (auto [x, y, r] :
+       {std::tuple{10.0, 40.0, 110.0}, {720.0, 200.0, 90.0}, {0.0, 640.0, 80.0}, {730.0, 1240.0, 120.0}}) {
     cairo_new_path(cr);
     Blob(cr, x + 8, y + 14, r, 7, 0.1, 0.3);
     FillFlat(cr, palette::kInk, 0.18);
