@@ -28,6 +28,9 @@ void View_Loading::Subscribe() {
   loadedId_ = scenes.sceneLoaded.AddListener([self](const rt::SceneInfo& s) {
     if (self && s.name == SceneController::TargetScene()) self->TryClose();
   });
+  // A change to a scene that is already loaded, keeping the origin, loads and unloads
+  // nothing: without this check the screen would never close.
+  TryClose();
 }
 
 void View_Loading::Unsubscribe() {

@@ -108,6 +108,17 @@ TEST_F(NavigationTest, TargetAlreadyLoadedIsNotLoadedAgain) {
   EXPECT_EQ(engine.scenes().LoadedScenes()[0]->name(), "Home");
 }
 
+TEST_F(NavigationTest, KeepingTheOriginWhenTheTargetIsLoadedStillClosesTheScreen) {
+  Open("Game");
+  engine.scenes().LoadScene("Home", rt::LoadSceneMode::Additive);
+  driver.Step();
+  events.clear();
+  SceneController::GoToSceneAsync("Game", "Home", false);
+  ASSERT_TRUE(driver.RunUntil([&] { return listener.count == 1; }, 10));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"+xx-Loading", "-xx-Loading"}));
+  EXPECT_TRUE(engine.scenes().IsLoaded("Game"));
+}
+
 TEST_F(NavigationTest, WithoutALoadingSceneTheChangeGoesStraightThrough) {
   Open("Game");
   SceneController::RegisterLoadingScene("");
