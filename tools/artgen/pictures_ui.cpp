@@ -56,19 +56,19 @@ void DrawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size, Rgb out
 }
 
 void IconPlay(const IconPen& p) {
+  // A triangle with rounded corners: the path is filled and also stroked
+  // thickly with round joins, in both passes, so the outline keeps its width.
+  constexpr double kRounding = 10;
   cairo_new_path(p.cr);
-  cairo_move_to(p.cr, -26, -38);
-  cairo_line_to(p.cr, 38, 0);
-  cairo_line_to(p.cr, -26, 38);
+  cairo_move_to(p.cr, -24, -34);
+  cairo_line_to(p.cr, 34, 0);
+  cairo_line_to(p.cr, -24, 34);
   cairo_close_path(p.cr);
   cairo_set_line_join(p.cr, CAIRO_LINE_JOIN_ROUND);
-  if (!p.outlinePass) {
-    // Round the white triangle's corners too.
-    SetColour(p.cr, p.fill);
-    cairo_set_line_width(p.cr, 10);
-    cairo_stroke_preserve(p.cr);
-  }
-  p.Fill();
+  SetColour(p.cr, p.outlinePass ? p.outline : p.fill);
+  cairo_set_line_width(p.cr, p.outlinePass ? kRounding + 2 * p.border : kRounding);
+  cairo_stroke_preserve(p.cr);
+  cairo_fill(p.cr);
 }
 
 void IconHome(const IconPen& p) {
