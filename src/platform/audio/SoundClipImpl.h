@@ -1,0 +1,25 @@
+#pragma once
+// Inside of SoundClip, shared by the clip and the audio service (no mixer header here).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/audio/SoundClip.h"
+
+struct Mix_Chunk;
+
+namespace rt {
+
+struct SoundClip::Impl {
+  std::string name;
+  std::vector<std::uint8_t> wav;  // the whole file
+  float length = 0;
+  Mix_Chunk* chunk = nullptr;
+  std::uint64_t chunkSession = 0;  // the device opening `chunk` was decoded for
+};
+
+// The mixer's copy of the clip for the open device `session`; null (logged) when it cannot be
+// decoded.
+Mix_Chunk* ChunkFor(const SoundClip& clip, std::uint64_t session);
+
+}  // namespace rt
