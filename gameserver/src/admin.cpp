@@ -124,7 +124,7 @@ std::int64_t AdminSeed(Storage& s, const SeedOptions& options, TimeUs now, std::
     }
     // Score IDs follow time within the seed, as they do when scores arrive one by one.
     std::sort(scores.begin(), scores.end(), [](const ScoreRow& a, const ScoreRow& b) { return a.created_at < b.created_at; });
-    std::int64_t id = scores.empty() ? 0 : scores.front().id;
+    std::int64_t id = next_score - static_cast<std::int64_t>(scores.size());
     for (ScoreRow& r : scores) r.id = id++;
     s.BulkInsert(players, scores);
     done += n;

@@ -144,7 +144,12 @@ int Serve(const Settings& s) {
       int sig = sigtimedwait(&signals, nullptr, &tick);
       if (sig == SIGINT || sig == SIGTERM) {
         std::fprintf(stderr, "%s: stopping\n", kProgram);
-        http.Stop();
+        // A stop that comes before the listener has started is not seen by it: repeat it until
+        // serving has ended.
+        while (!done.load()) {
+          http.Stop();
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
         return;
       }
     }

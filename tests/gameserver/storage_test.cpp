@@ -1,6 +1,9 @@
 // The storage interface, on both backends.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "admin.hpp"
 #include "test_support.hpp"
 
 namespace glintmask::server::testing {
@@ -111,6 +114,23 @@ TEST_P(StorageTest, BulkInsertKeepsIdsGoingAfterwards) {
   std::vector<ScoreRow> more{{0, 3, 12, 1, 12}};
   s_->InsertScores(more);
   EXPECT_EQ(more[0].id, 3);
+}
+
+TEST_P(StorageTest, SeedingTwiceKeepsIdsUnique) {
+  SeedOptions o;
+  o.players = 700;
+  o.scores_per_player = 3;
+  std::ostringstream progress;
+  EXPECT_EQ(AdminSeed(*s_, o, TestServer::kDefaultStart, progress), 1);
+  o.seed = 2;
+  EXPECT_EQ(AdminSeed(*s_, o, TestServer::kDefaultStart, progress), 701);
+  EXPECT_EQ(s_->MaxPlayerId(), 1400);
+  EXPECT_EQ(s_->CountScores(), 4200);
+  EXPECT_EQ(s_->MaxScoreId(), 4200);
+  auto [from, to] = WibMonthWindow(TestServer::kDefaultStart);
+  std::int64_t in_month = 0;
+  s_->ForEachScore(from, to, [&](const ScoreRow& r) { in_month += r.created_at <= TestServer::kDefaultStart; });
+  EXPECT_EQ(in_month, 4200);  // dated within the month, up to now
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StorageTest, kBackends, BackendName);

@@ -1,0 +1,40 @@
+-- wrk script for the game server: POSTs a form to the path given by GM_KIND, with a random player
+-- among GM_PLAYERS. Prints one line "RESULT kind rps p50_us p99_us errors" when done.
+local kind = os.getenv("GM_KIND") or "leaderboard"
+local players = tonumber(os.getenv("GM_PLAYERS") or "1000")
+local threads = {}
+local counter = 0
+
+function setup(thread)
+  counter = counter + 1
+  thread:set("id", counter)
+  table.insert(threads, thread)
+end
+
+function init(args)
+  math.randomseed(os.time() * 1000 + id)
+  wrk.method = "POST"
+  wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
+end
+
+request = function()
+  local p = math.random(1, players)
+  if kind == "leaderboard" then
+    return wrk.format(nil, "/api/get_leaderboard/highscore", nil, "id_player=" .. p .. "&filter=all")
+  elseif kind == "monthly" then
+    return wrk.format(nil, "/api/get_leaderboard/highscore", nil, "id_player=" .. p .. "&filter=monthly")
+  elseif kind == "rank" then
+    return wrk.format(nil, "/api/get_profile/profile", nil, "t_id_player=" .. p)
+  else
+    local game = math.random(12, 17)
+    return wrk.format(nil, "/api/post_score/submit", nil,
+      "id_player=" .. p .. "&id_game=" .. game .. "&score=" .. math.random(0, 100000))
+  end
+end
+
+function done(summary, latency, requests)
+  local errors = summary.errors.connect + summary.errors.read + summary.errors.write +
+                 summary.errors.status + summary.errors.timeout
+  io.write(string.format("RESULT %s %.0f %d %d %d\n", kind, summary.requests / (summary.duration / 1e6),
+    latency:percentile(50), latency:percentile(99), errors))
+end
