@@ -1,0 +1,5 @@
+#include "presentation/audio/AnimationAudioBehavior.h"
+
+void AnimationAudioBehavior::OnStateEnter(rt::Animator&, const rt::AnimatorStateInfo& state) {
+  OnAnimationStartEvent.Send(state);
+}

@@ -1,0 +1,80 @@
+#include "presentation/audio/AudioManager.h"
+
+#include "minigame/EventController.h"
+#include "platform/audio/AudioService.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/Log.h"
+#include "presentation/audio/AudioSettingsStore.h"
+
+namespace {
+
+rt::AudioService* Audio() { return rt::AudioService::Find(); }
+
+// A new runtime has a new audio service with no music playing.
+const bool kResetRegistered = [] {
+  rt::Engine::AddResetHook([] { AudioManager::currentMusicID.clear(); });
+  return true;
+}();
+
+}  // namespace
+
+bool AudioManager::isSoundEnabled() {
+  if (auto* audio = Audio()) return !audio->effectsMuted();
+  return AudioSettingsStore::Load(ID_SFX_SAVE, true);
+}
+
+bool AudioManager::isMusicEnabled() {
+  if (auto* audio = Audio()) return audio->musicEnabled();
+  return AudioSettingsStore::Load(ID_MUSIC_SAVE, true);
+}
+
+void AudioManager::Init() {
+  const bool sfx = AudioSettingsStore::Load(ID_SFX_SAVE, true);
+  const bool music = AudioSettingsStore::Load(ID_MUSIC_SAVE, true);
+  ToggleSfx(sfx);
+  ToggleMusic(music);
+}
+
+void AudioManager::ToggleSfx(bool flag) {
+  auto* audio = Audio();
+  if (audio) {
+    audio->SetEffectsMuted(!flag);
+    audio->SetButtonSoundVolume(flag ? 1.0f : 0.0f);
+  }
+  EventController::SendSFXToggleEvent(flag);
+  // Without a service the player's choice is still kept, not read back as the default.
+  AudioSettingsStore::Save(ID_SFX_SAVE, audio ? !audio->effectsMuted() : flag);
+}
+
+void AudioManager::ToggleMusic(bool flag) {
+  auto* audio = Audio();
+  if (audio) audio->SetMusicEnabled(flag);
+  EventController::SendMusicToggleEvent(flag);
+  AudioSettingsStore::Save(ID_MUSIC_SAVE, audio ? audio->musicEnabled() : flag);
+}
+
+void AudioManager::FlipSFX() { ToggleSfx(!isSoundEnabled()); }
+void AudioManager::FlipMusic() { ToggleMusic(!isMusicEnabled()); }
+
+void AudioManager::PlayMusic(const std::string& musicID) {
+  if (musicID == currentMusicID) return;
+  auto* audio = Audio();
+  if (!audio) {
+    rt::Log::Warning("AudioManager: no audio service to play music '" + musicID + "'");
+    return;
+  }
+  audio->PlayMusic(musicID, 1.0f);
+  currentMusicID = musicID;
+}
+
+void AudioManager::PlaySFX(const std::string& sfxID) {
+  if (auto* audio = Audio()) audio->Play(sfxID);
+}
+
+void AudioManager::StopSFX(const std::string& sfxID) {
+  if (auto* audio = Audio()) audio->Stop(sfxID);
+}
+
+void AudioManager::StopSFX(Orvik::Audio::AudioCategory category) {
+  if (auto* audio = Audio()) audio->StopCategory(Orvik::Audio::ToString(category));
+}
