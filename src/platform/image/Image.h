@@ -1,16 +1,4 @@
 #pragma once
-// Image widget: shows one sprite on its object.
-#include <optional>
-
+// Image widget: shows one sprite on its object. One widget model serves the whole UI.
 #include "platform/image/Texture.h"
-#include "platform/runtime/Component.h"
-
-namespace rt {
-
-class Image : public Component {
- public:
-  std::optional<Sprite> sprite;
-  bool preserveAspect = false;
-};
-
-}  // namespace rt
+#include "platform/ui/Graphic.h"

@@ -23,11 +23,20 @@ struct Rect {
 };
 
 // A region of a texture, with the pivot as a fraction of the region ((0, 0) = lower left).
+// A picture of the game's art is named only ("coin"): the front end loads it by name.
 struct Sprite {
   std::shared_ptr<const Texture> texture;
   Rect rect;
   Vec2 pivot{0.5f, 0.5f};
   std::string name;
+
+  Sprite() = default;
+  Sprite(std::string pictureName) : name(std::move(pictureName)) {}
+  Sprite(const char* pictureName) : name(pictureName) {}
+  // A name compares equal to the named picture of that name.
+  bool operator==(const Sprite& o) const {
+    return name == o.name && texture == o.texture && rect == o.rect && pivot == o.pivot;
+  }
 };
 
 }  // namespace rt

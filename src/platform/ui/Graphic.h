@@ -1,26 +1,21 @@
 #pragma once
-// UI widget model (drawn by a front end): colours, text labels and images. Pictures are named
-// assets: a picture is its name ("coin", "life_on").
+// UI widget model (drawn by a front end): colours, text labels and images. Pictures are
+// sprites (platform/image/Texture.h): a named picture of the game's art ("coin", "life_on"),
+// or a region of a decoded texture.
+#include <optional>
 #include <string>
 
+#include "platform/image/Texture.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
 
 namespace rt {
-
-using Sprite = std::string;
 
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;
   constexpr bool operator==(const Color&) const = default;
   static constexpr Color White() { return {1, 1, 1, 1}; }
   static constexpr Color Clear() { return {0, 0, 0, 0}; }
-};
-
-// A rectangle in normalised texture or screen units.
-struct Rect {
-  float x = 0, y = 0, width = 1, height = 1;
-  constexpr bool operator==(const Rect&) const = default;
 };
 
 class Graphic : public Component {
@@ -40,7 +35,7 @@ class Text : public Graphic {
 class Image : public Graphic {
  public:
   enum class Type { Simple, Sliced, Tiled, Filled };
-  Sprite sprite;
+  std::optional<Sprite> sprite;  // none: nothing shown
   Type type = Type::Simple;
   bool preserveAspect = false;
   float fillAmount() const { return fillAmount_; }
@@ -55,7 +50,7 @@ class Image : public Graphic {
 class RawImage : public Graphic {
  public:
   Sprite texture;
-  Rect uvRect;
+  Rect uvRect{0, 0, 1, 1};  // in texture widths and heights
 };
 
 }  // namespace rt

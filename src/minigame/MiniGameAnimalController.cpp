@@ -1,0 +1,125 @@
+#include "minigame/MiniGameAnimalController.h"
+
+#include <cmath>
+
+#include "economy/Item_Collection.h"
+#include "minigame/Coin.h"
+#include "minigame/EventController.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/Trace.h"
+
+void MiniGameAnimalController::Start() {
+  // Each subscription is told the current value at once: this is the start-up burst.
+  currentLife
+      .Subscribe([this](std::int32_t life) {
+        std::int32_t clamped = ClampToRange(life, maxLife.Value());
+        if (clamped != life) {
+          // The write notifies again with the clamped value, which is the one to show.
+          currentLife.SetValue(clamped);
+          return;
+        }
+        OnLifeUpdated.Invoke(life);
+        rt::Trace::Emit("lives", {{"value", life}});
+        if (currentLife.Value() <= 0 && miniGameState.Value() == MiniGameState::Play) ChangeState(MiniGameState::End);
+      })
+      .AddTo(*this);
+  currentTime
+      .Subscribe([this](float t) {
+        float ceiling = maxTime > 0 ? float(maxTime) : 0.0f;
+        float clamped = t < 0 ? 0.0f : (t > ceiling ? ceiling : t);
+        if (clamped != t) {
+          currentTime.SetValue(clamped);
+          return;
+        }
+        isDangerTime.SetValue(currentTime.Value() <= 10);
+        OnTimeUpdated.Invoke(std::trunc(t));
+      })
+      .AddTo(*this);
+  currentScore
+      .Subscribe([this](std::int32_t score) {
+        OnScoreUpdated.Invoke(score);
+        rt::Trace::Emit("score", {{"value", score}});
+      })
+      .AddTo(*this);
+  maxLife
+      .Subscribe([this](std::int32_t max) {
+        OnMaxLifeUpdated.Invoke(max);
+        // A larger maximum during play refills the lives.
+        if (previousMaxLife < maxLife.Value()) UpdateLife(maxLife.Value());
+        previousMaxLife = maxLife.Value();
+      })
+      .AddTo(*this);
+  miniGameState.Subscribe([this](MiniGameState s) { UpdateGameState(s); }).AddTo(*this);
+  isDangerTime
+      .Subscribe([this](bool danger) {
+        if (danger)
+          OnDangerTimeStarted.Invoke();
+        else
+          OnDangerTimeFinished.Invoke();
+      })
+      .AddTo(*this);
+  isObstaclePermitted.Subscribe([](bool permitted) { EventController::ChangeObstaclePermit(permitted); }).AddTo(*this);
+  Init();
+}
+
+void MiniGameAnimalController::Init() {
+  ChangeState(MiniGameState::Intro);
+  UpdateTimer(float(maxTime));
+  UpdateMaxLife(startLife);
+  SetLife(maxLife.Value());
+  UpdateScore(0);
+}
+
+void MiniGameAnimalController::StartPlay() {
+  rx::EveryUpdate()
+      .TakeWhile([this](std::uint64_t) { return currentTime.Value() > 0 && miniGameState.Value() == MiniGameState::Play; })
+      .Subscribe([this](std::uint64_t) { UpdateTimer(currentTime.Value() - rt::Time::deltaTime()); })
+      .AddTo(*this);
+  ChangeState(MiniGameState::Play);
+}
+
+void MiniGameAnimalController::UpdateGameState(MiniGameState state) {
+  rt::Trace::Emit("state", {{"state", ToString(state)}});
+  switch (state) {
+    case MiniGameState::Intro: OnGameStateIntroEvent.Invoke(); break;
+    case MiniGameState::Play: OnGameStatePlayEvent.Invoke(); break;
+    case MiniGameState::End:
+      sendScoreEvent.Invoke(currentScore.Value());
+      rt::Trace::Emit("final_score", {{"value", currentScore.Value()}});
+      OnDangerTimeFinished.Invoke();
+      OnGameStateEndEvent.Invoke();
+      break;
+  }
+}
+
+void MiniGameAnimalController::UpdateScore(int addedScore) {
+  if (miniGameState.Value() != MiniGameState::Play) return;
+  // The product is truncated toward zero before it is added.
+  currentScore.SetValue(currentScore.Value() + static_cast<std::int32_t>(float(addedScore) * scoreBonus));
+}
+
+bool MiniGameAnimalController::getPemoChance() {
+  if (!pemoCollectionData || pemoCollectionData->CollectionTotal.Value() <= 0) return false;
+  return rt::Engine::Get().random().Range(0, 300) <= 100;
+}
+
+rt::Routine MiniGameAnimalController::SpawnPemo(rt::Vec3 position, float delayTime) {
+  co_await rt::WaitSeconds(delayTime);
+  if (hasSpawnPemo) co_return;
+  hasSpawnPemo = true;
+  if (!pemoCoinTemplate) co_return;
+  auto& o = rt::Engine::Get().pool().Spawn(*pemoCoinTemplate, position);
+  rt::Trace::Emit("pemo_placed", {{"x", position.x}, {"y", position.y}});
+  if (auto* coin = o.GetComponent<CoinPemo>()) {
+    rt::Ref<MiniGameAnimalController> self(this);
+    coin->AddListener([self] {
+      if (self) self->OnPemoCollected();
+    });
+  }
+}
+
+void MiniGameAnimalController::OnPemoCollected() {
+  rt::Trace::Emit("pemo_collected");
+  onGetPemoEvent.Invoke();
+  UpdateScore(500);
+}
