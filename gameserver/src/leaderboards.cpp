@@ -35,19 +35,29 @@ class BestCollector {
 };
 }  // namespace
 
+std::shared_ptr<const std::string> Board::CachedTop() const {
+  std::lock_guard lock(top_mutex_);
+  return top_json_;
+}
+
+void Board::SetCachedTop(std::shared_ptr<const std::string> top) const {
+  std::lock_guard lock(top_mutex_);
+  top_json_ = std::move(top);
+}
+
 void Board::Offer(const ScoreRow& s) {
   if (!Contains(s.created_at)) return;
   std::unique_lock lock(mutex_);
   RankKey key = KeyOf(s);
   if (!index_.Offer(key)) return;
   // Only a change among the top entries makes the rendered top stale.
-  if (index_.CountBefore(key) < top_count_) top_json_.store(nullptr);
+  if (index_.CountBefore(key) < top_count_) SetCachedTop(nullptr);
 }
 
 void Board::Build(std::vector<RankKey> keys) {
   std::unique_lock lock(mutex_);
   index_.Build(std::move(keys));
-  top_json_.store(nullptr);
+  SetCachedTop(nullptr);
 }
 
 std::optional<RankIndex::Standing> Board::Find(std::int64_t player) const {
@@ -61,11 +71,11 @@ std::size_t Board::Size() const {
 }
 
 std::shared_ptr<const std::string> Board::TopJson(const PlayerDirectory& players) const {
-  if (auto cached = top_json_.load()) return cached;
+  if (auto cached = CachedTop()) return cached;
   std::shared_lock lock(mutex_);
   // Stored while the shared lock is held: no writer can change the index in between, so what is
   // stored is never older than the index.
-  if (auto cached = top_json_.load()) return cached;
+  if (auto cached = CachedTop()) return cached;
   std::string out = "[";
   std::size_t rank = 0;
   for (const RankKey& k : index_.Top(top_count_)) {
@@ -78,7 +88,7 @@ std::shared_ptr<const std::string> Board::TopJson(const PlayerDirectory& players
   }
   out += ']';
   auto rendered = std::make_shared<const std::string>(std::move(out));
-  top_json_.store(rendered);
+  SetCachedTop(rendered);
   return rendered;
 }
 

@@ -4,8 +4,8 @@
 // changes.
 #pragma once
 
-#include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <shared_mutex>
 #include <string>
@@ -39,7 +39,11 @@ class Board {
   const std::size_t top_count_;
   mutable std::shared_mutex mutex_;
   RankIndex index_;
-  mutable std::atomic<std::shared_ptr<const std::string>> top_json_;
+  // The rendered top; null when stale. Its own small lock: it is read under the shared index lock.
+  mutable std::mutex top_mutex_;
+  mutable std::shared_ptr<const std::string> top_json_;
+  std::shared_ptr<const std::string> CachedTop() const;
+  void SetCachedTop(std::shared_ptr<const std::string> top) const;
 };
 
 class Leaderboards {

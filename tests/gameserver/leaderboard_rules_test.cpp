@@ -2,6 +2,12 @@
 // earlier score, the WIB calendar month, the event's days, the top count and the own standing.
 #include <gtest/gtest.h>
 
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 #include "admin.hpp"
 #include "test_support.hpp"
 
@@ -133,6 +139,42 @@ TEST_P(LeaderboardRules, HighscoreHoldsTheTopEntriesAndMyrankingTheRequester) {
   ScoreAt("2024-03-10T11:00:00+07:00", ids[0], "450");
   EXPECT_EQ(Top(ids[0], "all"), (Rows{{ids[5], "600"}, {ids[4], "500"}, {ids[0], "450"}}));
   EXPECT_EQ(Mine(ids[3], "all")["ranking"], "4");
+}
+
+TEST_P(LeaderboardRules, ConcurrentScoresAndQueriesEndInTheRightOrder) {
+  std::vector<std::string> ids;
+  for (const char* name : {"C0", "C1", "C2", "C3", "C4", "C5", "C6", "C7"}) ids.push_back(S().Register(name));
+  std::vector<std::thread> threads;
+  std::atomic<int> failures{0};
+  for (size_t t = 0; t < ids.size(); ++t) {
+    threads.emplace_back([&, t] {
+      httplib::Client c("127.0.0.1", S().Port());
+      c.set_tcp_nodelay(true);
+      for (int n = 0; n < 40; ++n) {
+        std::string score = std::to_string((n * 37 + static_cast<int>(t) * 11) % 1000);
+        auto r = c.Post("/api/post_score/submit", "id_player=" + ids[t] + "&id_game=14&score=" + score,
+                        "application/x-www-form-urlencoded");
+        if (!r || r->body.find("\"status\":\"true\"") == std::string::npos) ++failures;
+        auto b = c.Post("/api/get_leaderboard/highscore", "id_player=" + ids[t] + "&filter=monthly",
+                        "application/x-www-form-urlencoded");
+        if (!b || b->body.find("\"status\":\"true\"") == std::string::npos) ++failures;
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(failures.load(), 0);
+  // Each player's best is the highest of its 40 scores; the board must list them in that order.
+  std::vector<std::pair<int, size_t>> best;
+  for (size_t t = 0; t < ids.size(); ++t) {
+    int b = 0;
+    for (int n = 0; n < 40; ++n) b = std::max(b, (n * 37 + static_cast<int>(t) * 11) % 1000);
+    best.emplace_back(b, t);
+  }
+  std::sort(best.begin(), best.end(), [](auto& x, auto& y) { return x.first > y.first; });
+  Rows top = Top(ids[0], "all");
+  ASSERT_EQ(top.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(top[i].second, std::to_string(best[i].first));
+  EXPECT_EQ(S().Db().CountScores(), 320);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LeaderboardRules, kBackends, BackendName);
