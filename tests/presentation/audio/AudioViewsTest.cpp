@@ -164,10 +164,17 @@ struct StateRecord {
 
 TEST_F(AudioViewsTest, AnimationAudioBehavioursAnnounceEveryEntryOfTheirStates) {
   auto controller = std::make_shared<rt::AnimatorController>();
-  controller->states = {
-      {"Idle", "idle", {"kura_idle", 1.0f, true}, 1, ""},
-      {"Hit", "hurt", {"kura_hit", 0.5f, false}, 1, "Idle"},
-  };
+  for (const char* name : {"Idle", "Hit"}) {
+    const bool idle = std::string(name) == "Idle";
+    rt::AnimatorState state;
+    state.name = name;
+    state.tag = idle ? "idle" : "hurt";
+    state.clip.name = idle ? "kura_idle" : "kura_hit";
+    state.clip.length = idle ? 1.0f : 0.5f;
+    state.clip.loop = idle;
+    state.next = idle ? "" : "Idle";
+    controller->states.push_back(state);
+  }
   auto& animator = run.Make("KuraKura").AddComponent<rt::Animator>();
   auto silentOne = std::make_shared<AnimationAudioBehavior>();
   auto heard = std::make_shared<AnimationAudioBehavior>();
