@@ -135,7 +135,7 @@ void HttpServer::Install() {
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
   http.set_keep_alive_max_count(100000);
-  http.set_keep_alive_timeout(2);
+  http.set_keep_alive_timeout(1);  // also bounds how long a stop waits for idle connections
   http.set_read_timeout(5);
   http.set_write_timeout(5);
   if (options_.host.find(':') != std::string::npos) http.set_address_family(AF_INET6);
