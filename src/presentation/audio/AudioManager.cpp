@@ -1,10 +1,10 @@
 #include "presentation/audio/AudioManager.h"
 
+#include "economy/save/SaveController.h"
 #include "minigame/EventController.h"
 #include "platform/audio/AudioService.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
-#include "presentation/audio/AudioSettingsStore.h"
 
 namespace {
 
@@ -20,17 +20,17 @@ const bool kResetRegistered = [] {
 
 bool AudioManager::isSoundEnabled() {
   if (auto* audio = Audio()) return !audio->effectsMuted();
-  return AudioSettingsStore::Load(ID_SFX_SAVE, true);
+  return SaveController::LoadData<bool>(ID_SFX_SAVE, true);
 }
 
 bool AudioManager::isMusicEnabled() {
   if (auto* audio = Audio()) return audio->musicEnabled();
-  return AudioSettingsStore::Load(ID_MUSIC_SAVE, true);
+  return SaveController::LoadData<bool>(ID_MUSIC_SAVE, true);
 }
 
 void AudioManager::Init() {
-  const bool sfx = AudioSettingsStore::Load(ID_SFX_SAVE, true);
-  const bool music = AudioSettingsStore::Load(ID_MUSIC_SAVE, true);
+  const bool sfx = SaveController::LoadData<bool>(ID_SFX_SAVE, true);
+  const bool music = SaveController::LoadData<bool>(ID_MUSIC_SAVE, true);
   ToggleSfx(sfx);
   ToggleMusic(music);
 }
@@ -43,14 +43,14 @@ void AudioManager::ToggleSfx(bool flag) {
   }
   EventController::SendSFXToggleEvent(flag);
   // Without a service the player's choice is still kept, not read back as the default.
-  AudioSettingsStore::Save(ID_SFX_SAVE, audio ? !audio->effectsMuted() : flag);
+  SaveController::SaveData<bool>(ID_SFX_SAVE, audio ? !audio->effectsMuted() : flag);
 }
 
 void AudioManager::ToggleMusic(bool flag) {
   auto* audio = Audio();
   if (audio) audio->SetMusicEnabled(flag);
   EventController::SendMusicToggleEvent(flag);
-  AudioSettingsStore::Save(ID_MUSIC_SAVE, audio ? audio->musicEnabled() : flag);
+  SaveController::SaveData<bool>(ID_MUSIC_SAVE, audio ? audio->musicEnabled() : flag);
 }
 
 void AudioManager::FlipSFX() { ToggleSfx(!isSoundEnabled()); }
