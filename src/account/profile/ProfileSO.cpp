@@ -1,0 +1,43 @@
+#include "account/profile/ProfileSO.h"
+
+#include <map>
+
+#include "platform/runtime/Engine.h"
+
+namespace Orvik {
+namespace {
+
+std::map<std::string, std::shared_ptr<ProfileSO>, std::less<>>& Assets() {
+  static std::map<std::string, std::shared_ptr<ProfileSO>, std::less<>> assets;
+  static const bool resetWithRuntime = [] {
+    // A new runtime is a new program run: assets start again from their stored values.
+    rt::Engine::AddResetHook([] { Assets().clear(); });
+    return true;
+  }();
+  (void)resetWithRuntime;
+  return assets;
+}
+
+}  // namespace
+
+ProfileSO::ProfileSO(Values stored)
+    : _userName(std::move(stored.userName)),
+      _userID(std::move(stored.userId)),
+      _userKode(std::move(stored.userKode)),
+      _domisili(std::move(stored.domisili)) {}
+
+std::shared_ptr<ProfileSO> ProfileSO::Load(std::string_view resourceName) {
+  auto& assets = Assets();
+  auto it = assets.find(resourceName);
+  if (it == assets.end()) it = assets.emplace(std::string(resourceName), std::make_shared<ProfileSO>()).first;
+  return it->second;
+}
+
+void ProfileSO::SetData(std::string username, std::string userId, std::string userKode, std::string domisili) {
+  _userName.SetValue(std::move(username));
+  _userID.SetValue(std::move(userId));
+  _userKode.SetValue(std::move(userKode));
+  _domisili.SetValue(std::move(domisili));
+}
+
+}  // namespace Orvik
