@@ -20,7 +20,7 @@ constexpr int kChannels = AudioService::kMaxVoices + 1;
 
 // SDL_mixer has one device per process: a second service with sound runs silent.
 bool g_deviceTaken = false;
-std::uint64_t g_lastSession = 0;
+std::uint64_t g_lastOpening = 0;
 
 float Clamp01(float v) { return std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f); }
 int MixerVolume(float v) { return int(std::lround(Clamp01(v) * MIX_MAX_VOLUME)); }
@@ -65,7 +65,7 @@ bool AudioService::OpenDevice() {
   Mix_AllocateChannels(kChannels);
   Mix_ReserveChannels(1);  // the music channel is never picked for an effect
   g_deviceTaken = true;
-  session_ = ++g_lastSession;
+  opening_ = ++g_lastOpening;
   return true;
 }
 
@@ -171,7 +171,7 @@ bool AudioService::StartVoice(const Item& item, float volume, bool button) {
   if (device_) {
     for (int ch = 1; ch < kChannels && v.channel < 0; ++ch)
       if (std::none_of(voices_.begin(), voices_.end(), [ch](const Voice& o) { return o.channel == ch; })) v.channel = ch;
-    if (Mix_Chunk* chunk = ChunkFor(*item.clip, session_)) {
+    if (Mix_Chunk* chunk = ChunkFor(*item.clip, opening_)) {
       Mix_HaltChannel(v.channel);
       ApplyVolume(v);
       if (Mix_PlayChannel(v.channel, chunk, item.loop ? -1 : 0) < 0)
@@ -246,7 +246,7 @@ bool AudioService::PlayMusic(std::string_view name, float volume) {
   v.music = true;
   music_ = v;
   if (device_) {
-    if (Mix_Chunk* chunk = ChunkFor(*item->clip, session_)) {
+    if (Mix_Chunk* chunk = ChunkFor(*item->clip, opening_)) {
       ApplyVolume(*music_);
       if (Mix_PlayChannel(kMusicChannel, chunk, item->loop ? -1 : 0) < 0)
         Log::Warning("Audio: cannot play music '" + item->name + "': " + Mix_GetError());

@@ -147,7 +147,7 @@ class AudioService {
   bool musicEnabled_ = true;
   float buttonVolume_ = 1;
   bool device_ = false;
-  std::uint64_t session_ = 0;  // which device opening the mixer's chunks belong to
+  std::uint64_t opening_ = 0;  // which device opening the mixer's chunks belong to
 };
 
 // Writes a "sound" trace event for every sound the service starts.

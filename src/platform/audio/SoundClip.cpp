@@ -89,12 +89,12 @@ std::shared_ptr<SoundClip> SoundClip::FromSamples(std::string name, const std::v
   return std::shared_ptr<SoundClip>(new SoundClip(std::move(impl)));
 }
 
-Mix_Chunk* ChunkFor(const SoundClip& clip, std::uint64_t session) {
+Mix_Chunk* ChunkFor(const SoundClip& clip, std::uint64_t opening) {
   auto& impl = clip.impl();
-  if (impl.chunk && impl.chunkSession == session) return impl.chunk;
+  if (impl.chunk && impl.chunkOpening == opening) return impl.chunk;
   if (impl.chunk) Mix_FreeChunk(impl.chunk);
   impl.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(impl.wav.data(), int(impl.wav.size())), 1);
-  impl.chunkSession = session;
+  impl.chunkOpening = opening;
   if (!impl.chunk) Log::Warning("Audio: cannot decode sound '" + impl.name + "': " + Mix_GetError());
   return impl.chunk;
 }

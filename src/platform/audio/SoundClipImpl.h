@@ -15,11 +15,11 @@ struct SoundClip::Impl {
   std::vector<std::uint8_t> wav;  // the whole file
   float length = 0;
   Mix_Chunk* chunk = nullptr;
-  std::uint64_t chunkSession = 0;  // the device opening `chunk` was decoded for
+  std::uint64_t chunkOpening = 0;  // the device opening `chunk` was decoded for
 };
 
-// The mixer's copy of the clip for the open device `session`; null (logged) when it cannot be
+// The mixer's copy of the clip for the device opening `opening`; null (logged) when it cannot be
 // decoded.
-Mix_Chunk* ChunkFor(const SoundClip& clip, std::uint64_t session);
+Mix_Chunk* ChunkFor(const SoundClip& clip, std::uint64_t opening);
 
 }  // namespace rt
