@@ -1,5 +1,5 @@
 #pragma once
-// Developer panel for trying the date-time helpers and a one-hour refill timer against the
+// Developer panel for trying the date-time operations and a one-hour refill timer against the
 // device settings store. Not part of any player flow.
 #include <optional>
 #include <string>
