@@ -1,0 +1,340 @@
+#include "platform/render/DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/camera/Camera.h"
+#include "platform/render/LayoutGroup.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Scene.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/SpriteRenderer.h"
+
+namespace rt {
+namespace {
+
+// A widget's coordinate frame: canvas = origin + local * scale, local from its lower left.
+struct Frame {
+  Vec2 origin;
+  Vec2 size;
+  Vec2 scale{1, 1};
+  float angle = 0;
+  float alpha = 1;
+  bool interactable = true;
+  bool blocks = true;
+};
+
+template <class T>
+T* Enabled(const GameObject& o) {
+  for (auto& c : o.components())
+    if (auto* p = dynamic_cast<T*>(c.get()); p && p->enabled()) return p;
+  return nullptr;
+}
+
+bool IsWidget(const GameObject& o) {
+  for (auto& c : o.components()) {
+    Component* p = c.get();
+    if (dynamic_cast<RectTransform*>(p) || dynamic_cast<Graphic*>(p) || dynamic_cast<Selectable*>(p)) return true;
+  }
+  return false;
+}
+
+bool Blank(const Sprite& s) { return s.name.empty() && !s.texture; }
+
+Vec2 Mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
+
+struct Layout {
+  Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+};
+
+// Places a widget in `parent` by its RectTransform (stretched over the parent without one).
+Frame Place(const GameObject& o, const Frame& parent) {
+  Layout r{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
+  if (const auto* rt = o.GetComponent<RectTransform>())
+    r = {rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition, rt->sizeDelta};
+  const Transform& t = o.transform();
+  Vec3 lp = t.localPosition();
+  Vec3 ls = t.localScale();
+  Frame f = parent;
+  float spanX = (r.anchorMax.x - r.anchorMin.x) * parent.size.x;
+  float spanY = (r.anchorMax.y - r.anchorMin.y) * parent.size.y;
+  f.size = {std::max(0.0f, spanX + r.sizeDelta.x), std::max(0.0f, spanY + r.sizeDelta.y)};
+  Vec2 pivotAt{r.anchorMin.x * parent.size.x + spanX * r.pivot.x + r.anchoredPosition.x + lp.x,
+               r.anchorMin.y * parent.size.y + spanY * r.pivot.y + r.anchoredPosition.y + lp.y};
+  Vec2 minLocal{pivotAt.x - f.size.x * r.pivot.x * ls.x, pivotAt.y - f.size.y * r.pivot.y * ls.y};
+  f.origin = parent.origin + Mul(minLocal, parent.scale);
+  f.scale = Mul(parent.scale, {ls.x, ls.y});
+  f.angle = parent.angle + t.localEulerAngles().z;
+  return f;
+}
+
+float RowWidth(const GameObject& child, const Frame& parent) {
+  const RectTransform* r = child.GetComponent<RectTransform>();
+  return std::max(0.0f, r ? r->sizeDelta.x : parent.size.x) * child.transform().localScale().x;
+}
+
+// A child of a horizontal layout group: its own size, at `x` along the row, centred vertically.
+Frame PlaceInRow(const GameObject& o, const Frame& parent, float x) {
+  const RectTransform* r = o.GetComponent<RectTransform>();
+  Vec2 size = r ? r->sizeDelta : parent.size;
+  Vec3 ls = o.transform().localScale();
+  Frame f = parent;
+  f.size = {std::max(0.0f, size.x), std::max(0.0f, size.y)};
+  Vec2 minLocal{x, (parent.size.y - f.size.y * ls.y) * 0.5f};
+  f.origin = parent.origin + Mul(minLocal, parent.scale);
+  f.scale = Mul(parent.scale, {ls.x, ls.y});
+  f.angle = parent.angle + o.transform().localEulerAngles().z;
+  return f;
+}
+
+ScreenRect RectOf(const Frame& f) {
+  float w = f.size.x * f.scale.x, h = f.size.y * f.scale.y;
+  ScreenRect r{f.origin.x, f.origin.y, w, h};
+  if (w < 0) r.x += w, r.width = -w;
+  if (h < 0) r.y += h, r.height = -h;
+  return r;
+}
+
+void ApplyGroups(const GameObject& o, Frame& f) {
+  for (auto& c : o.components())
+    if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->enabled()) {
+      f.alpha *= Clamp(g->alpha, 0.0f, 1.0f);
+      if (!g->interactable) f.interactable = false;
+      if (!g->blocksRaycasts) f.blocks = false;
+    }
+}
+
+void Walk(GameObject& o, const Frame& parent, bool placed, std::vector<WidgetBox>& out) {
+  if (!o.activeSelf()) return;
+  bool widget = IsWidget(o);
+  Frame f = placed || !widget ? parent : Place(o, parent);
+  ApplyGroups(o, f);
+  if (widget) out.push_back({&o, RectOf(f), f.scale, f.angle, f.alpha, f.interactable, f.blocks});
+  const auto& children = o.transform().children();
+  auto* row = Enabled<HorizontalLayoutGroup>(o);
+  if (!row) {
+    for (auto* c : children) Walk(c->gameObject(), f, false, out);
+    return;
+  }
+  auto inRow = [](const GameObject& c) { return c.activeSelf() && IsWidget(c); };
+  float total = 0;
+  int count = 0;
+  for (auto* c : children)
+    if (inRow(c->gameObject())) total += RowWidth(c->gameObject(), f), ++count;
+  if (count > 1) total += row->spacing * float(count - 1);
+  float x = (f.size.x - total) * 0.5f;
+  for (auto* c : children) {
+    GameObject& child = c->gameObject();
+    if (!inRow(child)) {
+      Walk(child, f, false, out);
+      continue;
+    }
+    Walk(child, PlaceInRow(child, f, x), true, out);
+    x += RowWidth(child, f) + row->spacing;
+  }
+}
+
+Camera* DrawingCamera() {
+  if (Camera* c = Camera::main()) return c;
+  for (Camera* c : Camera::allCameras())
+    if (c->isActiveAndEnabled()) return c;
+  return nullptr;
+}
+
+void CollectSprites(const SceneManager& scenes, int width, int height, FrameDrawList& out) {
+  Camera* cam = DrawingCamera();
+  if (!cam || cam->pixelWidth <= 0 || cam->pixelHeight <= 0) return;
+  const float fx = float(width) / float(cam->pixelWidth), fy = float(height) / float(cam->pixelHeight);
+  const float tanHalf = std::tan(cam->fieldOfView * 0.5f * kDegToRad);
+  const float camRoll = cam->transform().eulerAngles().z;
+  struct Key {
+    int order;
+    float depth;
+    std::size_t index;
+  };
+  thread_local std::vector<Key> keys;
+  thread_local std::vector<DrawItem> found;
+  keys.clear();
+  found.clear();
+  for (Scene* scene : scenes.AllScenes())
+    for (auto& obj : scene->objects()) {
+      GameObject& o = *obj;
+      if (!o.activeInHierarchy()) continue;
+      for (auto& c : o.components()) {
+        auto* s = dynamic_cast<SpriteRenderer*>(c.get());
+        if (!s || !s->enabled() || Blank(s->sprite) || s->color.a <= 0) continue;
+        const Transform& t = o.transform();
+        Vec3 sp = cam->WorldToScreenPoint(t.position());
+        float ppu;  // camera pixels per world unit at the sprite's depth
+        if (cam->orthographic) {
+          if (cam->orthographicSize <= 0) continue;
+          ppu = float(cam->pixelHeight) / (2 * cam->orthographicSize);
+        } else {
+          if (sp.z < cam->nearClipPlane || sp.z > cam->farClipPlane || tanHalf <= 0) continue;
+          ppu = float(cam->pixelHeight) / (2 * sp.z * tanHalf);
+        }
+        Vec3 ls = t.lossyScale();
+        float w = std::fabs(s->size.x * ls.x) * ppu * fx, h = std::fabs(s->size.y * ls.y) * ppu * fy;
+        float cx = sp.x * fx, cy = sp.y * fy;
+        float reach = std::max(w, h);  // generous for rotated pictures
+        if (cx + reach < 0 || cx - reach > float(width) || cy + reach < 0 || cy - reach > float(height)) continue;
+        DrawItem item;
+        item.kind = DrawItem::Kind::Picture;
+        item.sprite = s->sprite;
+        item.rect = {cx - w * 0.5f, cy - h * 0.5f, w, h};
+        item.angle = t.eulerAngles().z - camRoll;
+        item.flipX = s->flipX != (ls.x < 0);
+        item.color = s->color;
+        item.source = s;
+        keys.push_back({s->sortingOrder, sp.z, found.size()});
+        found.push_back(std::move(item));
+      }
+    }
+  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.order != b.order) return a.order < b.order;
+    return a.depth > b.depth;
+  });
+  for (const Key& k : keys) out.items.push_back(std::move(found[k.index]));
+}
+
+Color Tinted(Color c, float alpha, Color tint) {
+  return {c.r * tint.r, c.g * tint.g, c.b * tint.b, Clamp(c.a * alpha * tint.a, 0.0f, 1.0f)};
+}
+
+void CollectWidget(const WidgetBox& w, const Selectable* pressed, FrameDrawList& out) {
+  if (w.alpha <= 0.001f) return;
+  const GameObject& o = *w.object;
+  // A button's own graphics: dimmed while it takes no clicks, darker while held down.
+  Color tint = Color::White();
+  Toggle* toggle = nullptr;
+  if (auto* sel = Enabled<Selectable>(o)) {
+    toggle = dynamic_cast<Toggle*>(sel);
+    if (!sel->IsInteractable())
+      tint = {0.78f, 0.78f, 0.78f, 0.5f};
+    else if (sel == pressed)
+      tint = {0.78f, 0.78f, 0.78f, 1};
+  }
+  bool hasGraphic = false;
+  for (auto& c : o.components()) {
+    if (!c->enabled()) continue;
+    if (auto* img = dynamic_cast<Image*>(c.get())) {
+      hasGraphic = true;
+      if (!img->sprite) continue;
+      DrawItem item;
+      item.kind = Blank(*img->sprite) ? DrawItem::Kind::Box : DrawItem::Kind::Picture;
+      item.sprite = *img->sprite;
+      item.rect = w.rect;
+      item.angle = w.angle;
+      item.color = Tinted(img->color, w.alpha, tint);
+      item.preserveAspect = img->preserveAspect;
+      if (img->type == Image::Type::Filled) {  // filled from the left
+        item.rect.width *= img->fillAmount();
+        item.uv.width = img->fillAmount();
+      }
+      item.source = img;
+      if (item.color.a > 0 && item.rect.width > 0) out.items.push_back(std::move(item));
+    } else if (auto* raw = dynamic_cast<RawImage*>(c.get())) {
+      hasGraphic = true;
+      DrawItem item;
+      item.kind = Blank(raw->texture) ? DrawItem::Kind::Box : DrawItem::Kind::Picture;
+      item.sprite = raw->texture;
+      item.rect = w.rect;
+      item.angle = w.angle;
+      item.color = Tinted(raw->color, w.alpha, tint);
+      item.uv = raw->uvRect;
+      item.source = raw;
+      if (item.color.a > 0) out.items.push_back(std::move(item));
+    } else if (dynamic_cast<Text*>(c.get())) {
+      hasGraphic = true;
+    }
+  }
+  for (auto& c : o.components()) {
+    auto* text = dynamic_cast<Text*>(c.get());
+    if (!text || !text->enabled() || text->text.empty()) continue;
+    DrawItem item;
+    item.kind = DrawItem::Kind::Text;
+    item.text = text->text;
+    item.fontSize = std::max(1, int(std::lround(float(text->fontSize) * std::fabs(w.scale.y))));
+    item.rect = w.rect;
+    item.angle = w.angle;
+    item.color = Tinted(text->color, w.alpha, tint);
+    item.source = text;
+    if (item.color.a > 0) out.items.push_back(std::move(item));
+  }
+  if (toggle && !hasGraphic) {
+    DrawItem item;
+    item.kind = DrawItem::Kind::CheckBox;
+    item.checked = toggle->isOn();
+    item.rect = w.rect;
+    item.color = Tinted(Color::White(), w.alpha, tint);
+    item.source = toggle;
+    out.items.push_back(std::move(item));
+  }
+}
+
+}  // namespace
+
+void LayoutWidgets(const SceneManager& scenes, int width, int height, std::vector<WidgetBox>& out) {
+  out.clear();
+  Frame canvas;
+  canvas.size = {float(width), float(height)};
+  for (Scene* scene : scenes.AllScenes())
+    for (GameObject* root : scene->RootObjects()) Walk(*root, canvas, false, out);
+}
+
+void CollectFrame(const SceneManager& scenes, int width, int height, FrameDrawList& out, const Selectable* pressed) {
+  out.width = width;
+  out.height = height;
+  out.items.clear();
+  CollectSprites(scenes, width, height, out);
+  out.spriteCount = out.items.size();
+  thread_local std::vector<WidgetBox> widgets;
+  LayoutWidgets(scenes, width, height, widgets);
+  for (const WidgetBox& w : widgets) CollectWidget(w, pressed, out);
+}
+
+HitResult HitTest(const std::vector<WidgetBox>& widgets, Vec2 point) {
+  for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
+    const WidgetBox& w = *it;
+    if (!w.blocksRaycasts || w.alpha <= 0.001f || !w.rect.Contains(point)) continue;
+    GameObject& o = *w.object;
+    bool catches = Enabled<Selectable>(o) != nullptr;
+    if (!catches)
+      for (auto& c : o.components())
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled() && g->raycastTarget) catches = true;
+    if (!catches) continue;
+    HitResult hit{&o, nullptr};
+    for (Transform* t = &o.transform(); t && !hit.selectable; t = t->parent())
+      hit.selectable = Enabled<Selectable>(t->gameObject());
+    return hit;
+  }
+  return {};
+}
+
+void SplitRepeatingUv(Rect uv, std::vector<UvPiece>& out) {
+  out.clear();
+  if (uv.width <= 0 || uv.height <= 0) return;
+  // Spans of one axis cut at whole repeats; a bounded count keeps huge rectangles cheap.
+  auto spans = [](float start, float length, std::vector<std::pair<float, float>>& s) {
+    s.clear();
+    float end = start + length;
+    float cell = std::floor(start);
+    for (int n = 0; cell < end && n < 64; ++n, cell += 1) {
+      float a = std::max(start, cell), b = std::min(end, cell + 1);
+      if (b - a > 1e-6f) s.push_back({a, b});
+    }
+  };
+  std::vector<std::pair<float, float>> us, vs;
+  spans(uv.x, uv.width, us);
+  spans(uv.y, uv.height, vs);
+  for (auto& [v0, v1] : vs)
+    for (auto& [u0, u1] : us) {
+      float cu = std::floor(u0), cv = std::floor(v0);
+      out.push_back({Rect{u0 - cu, v0 - cv, u1 - u0, v1 - v0},
+                     Rect{(u0 - uv.x) / uv.width, (v0 - uv.y) / uv.height, (u1 - u0) / uv.width, (v1 - v0) / uv.height}});
+    }
+}
+
+}  // namespace rt

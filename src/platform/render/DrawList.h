@@ -1,0 +1,112 @@
+#pragma once
+// The frame as a list of pictures, boxes and texts in draw order, built from the loaded
+// scenes without any display. The window draws the list; UI events hit-test the same layout.
+//
+// Draw order:
+//  1. World sprites (SpriteRenderer) of every loaded scene, then of the persistent scene,
+//     seen through the main camera (Camera::main(), else the first active camera; with no
+//     camera no sprites are drawn): by ascending sortingOrder; within one order the farther
+//     from the camera first; ties keep scene order, then creation order. A perspective
+//     camera draws each sprite as a flat picture scaled by its depth.
+//  2. UI widgets on top, in hierarchy order: scenes in load order, then the persistent
+//     scene; root objects in creation order; an object before its children; children in
+//     sibling order. On one object: its image (Image or RawImage), then its text, then the
+//     check box of a toggle that has no graphic of its own. An Image without a sprite shows
+//     nothing; an image whose sprite names no picture and holds no texture is a plain box
+//     of its colour.
+//
+// Widget layout: a RectTransform places its widget in the parent widget's rectangle (the
+// whole logical screen for a root) by anchors, pivot, anchored position and size; the
+// object's Transform adds its local position (logical pixels), its local scale (about the
+// pivot, inherited by children) and its z rotation (drawing only). A Graphic or Selectable
+// on an object without a RectTransform covers its parent's rectangle. Other objects are not
+// widgets and pass their parent's rectangle on unchanged. A HorizontalLayoutGroup
+// (LayoutGroup.h) lines its widget children up side by side. CanvasGroups multiply the
+// opacity of everything under them.
+//
+// Coordinates are logical screen pixels from the bottom-left corner, y up, like the
+// cameras' screen points and the input service's pointer.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Math.h"
+#include "platform/ui/Graphic.h"
+
+namespace rt {
+
+class SceneManager;
+class GameObject;
+class Selectable;
+
+struct ScreenRect {
+  float x = 0, y = 0, width = 0, height = 0;
+  bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+  Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+  bool operator==(const ScreenRect&) const = default;
+};
+
+struct DrawItem {
+  enum class Kind { Picture, Box, Text, CheckBox };
+  Kind kind = Kind::Picture;
+  Sprite sprite;         // Picture: a named picture of the game's art, or a region of a texture
+  std::string text;      // Text: centred on the rectangle's centre; lines break at '\n' only
+  int fontSize = 0;      // Text: logical pixels
+  bool checked = false;  // CheckBox
+  ScreenRect rect;
+  float angle = 0;  // degrees counter-clockwise about the rectangle's centre
+  bool flipX = false;
+  bool preserveAspect = false;  // Picture: fit inside the rectangle, keeping the picture's shape
+  Color color;                  // tint; its alpha is the final opacity
+  Rect uv{0, 0, 1, 1};          // Picture: part of the sprite shown, normalised from its lower left;
+                                // beyond 0..1 the sprite repeats
+  const Component* source = nullptr;  // the component that asked for the item
+};
+
+struct FrameDrawList {
+  int width = 0, height = 0;
+  std::vector<DrawItem> items;
+  std::size_t spriteCount = 0;  // items before this index are world sprites
+};
+
+// One widget as laid out this frame.
+struct WidgetBox {
+  GameObject* object = nullptr;
+  ScreenRect rect;
+  Vec2 scale{1, 1};  // logical pixels per unit of the widget's own size (inherited scale)
+  float angle = 0;
+  float alpha = 1;  // product of the CanvasGroups over it (and on it)
+  bool groupsInteractable = true;
+  bool blocksRaycasts = true;
+};
+
+// Every active widget in hierarchy order.
+void LayoutWidgets(const SceneManager& scenes, int width, int height, std::vector<WidgetBox>& out);
+
+// The whole frame. `pressed` is drawn in its pressed tint; selectables that take no clicks
+// are drawn dimmed.
+void CollectFrame(const SceneManager& scenes, int width, int height, FrameDrawList& out,
+                  const Selectable* pressed = nullptr);
+
+// The topmost widget under `point` that catches pointer presses (an enabled Graphic that is
+// a raycast target, or an enabled Selectable, visible, with no CanvasGroup over it that lets
+// presses through), and the Selectable that receives the press: the widget's own, else its
+// nearest ancestor's. Both are null when the point is on no widget; a widget with no
+// selectable keeps the press from anything under it.
+struct HitResult {
+  GameObject* widget = nullptr;
+  Selectable* selectable = nullptr;
+};
+HitResult HitTest(const std::vector<WidgetBox>& widgets, Vec2 point);
+
+// A repeating texture rectangle cut at the texture's edges: each piece is a part of the
+// texture (`uv`, within 0..1) and the share of the destination rectangle it fills (`part`,
+// from the lower left).
+struct UvPiece {
+  Rect uv;
+  Rect part;
+};
+void SplitRepeatingUv(Rect uv, std::vector<UvPiece>& out);
+
+}  // namespace rt

@@ -1,0 +1,169 @@
+#include "platform/render/Screen.h"
+
+#include <chrono>
+#include <deque>
+
+#include "platform/input/Input.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/UiEvents.h"
+#include "platform/runtime/Engine.h"
+
+namespace rt {
+namespace {
+
+bool ToKeyCode(WindowEvent::Key key, KeyCode& out) {
+  using K = WindowEvent::Key;
+  switch (key) {
+    case K::Left: out = KeyCode::LeftArrow; return true;
+    case K::Right: out = KeyCode::RightArrow; return true;
+    case K::Up: out = KeyCode::UpArrow; return true;
+    case K::Down: out = KeyCode::DownArrow; return true;
+    case K::A: out = KeyCode::A; return true;
+    case K::D: out = KeyCode::D; return true;
+    case K::W: out = KeyCode::W; return true;
+    case K::S: out = KeyCode::S; return true;
+    case K::Escape:
+    case K::Back: out = kBackKey; return true;
+    case K::Space: out = KeyCode::Space; return true;
+    case K::Return: out = KeyCode::Return; return true;
+    case K::Other: return false;
+  }
+  return false;
+}
+
+class HeadlessDisplay final : public Display {
+ public:
+  explicit HeadlessDisplay(const RenderSettings& s) : settings_(s) {}
+  std::string name() const override { return "headless"; }
+  bool draws() const override { return false; }
+  bool vsync() const override { return false; }
+  void PumpEvents(Input& input) override {
+    Viewport view = FitLetterbox(settings_.windowWidth, settings_.windowHeight, settings_.logicalWidth,
+                                 settings_.logicalHeight);
+    while (!queue_.empty()) {
+      WindowEvent e = queue_.front();
+      queue_.pop_front();
+      feed_.Feed(e, view, settings_.logicalWidth, settings_.logicalHeight, input);
+    }
+  }
+  bool closeRequested() const override { return feed_.closeRequested(); }
+  void Draw(const FrameDrawList&) override {}
+  bool Capture(CapturedFrame&) override { return false; }
+  void Post(const WindowEvent& e) override { queue_.push_back(e); }
+  Vec2 windowSize() const override { return {float(settings_.windowWidth), float(settings_.windowHeight)}; }
+
+ private:
+  RenderSettings settings_;
+  WindowInput feed_;
+  std::deque<WindowEvent> queue_;
+};
+
+}  // namespace
+
+void WindowInput::Feed(const WindowEvent& e, const Viewport& view, int logicalWidth, int logicalHeight,
+                       Input& input) {
+  using Kind = WindowEvent::Kind;
+  KeyCode key;
+  auto at = [&] { return WindowToLogical(view, logicalWidth, logicalHeight, e.position); };
+  switch (e.kind) {
+    case Kind::KeyDown:
+      if (!e.repeat && ToKeyCode(e.key, key)) input.PressKey(key);
+      break;
+    case Kind::KeyUp:
+      if (ToKeyCode(e.key, key)) input.ReleaseKey(key);
+      break;
+    case Kind::PointerDown:
+      // The first finger down is the primary pointer until it lifts; others are ignored.
+      if (e.touch) {
+        if (fingerDown_) break;
+        fingerDown_ = true;
+        finger_ = e.finger;
+      } else {
+        mouseDown_ = true;
+      }
+      input.PointerDown(at());
+      break;
+    case Kind::PointerUp:
+      if (e.touch) {
+        if (!fingerDown_ || e.finger != finger_) break;
+        fingerDown_ = false;
+      } else {
+        if (!mouseDown_) break;
+        mouseDown_ = false;
+      }
+      input.PointerUp(at());
+      break;
+    case Kind::PointerMove:
+      if (e.touch && (!fingerDown_ || e.finger != finger_)) break;
+      input.PointerMove(at());
+      break;
+    case Kind::FocusLost:
+      fingerDown_ = mouseDown_ = false;
+      input.ResetAll();
+      break;
+    case Kind::Close: closeRequested_ = true; break;
+  }
+}
+
+std::unique_ptr<Display> MakeHeadlessDisplay(const RenderSettings& settings) {
+  return std::make_unique<HeadlessDisplay>(settings);
+}
+
+Screen::Screen(Engine& engine, RenderSettings settings, std::unique_ptr<Display> display)
+    : engine_(engine),
+      settings_(std::move(settings)),
+      display_(std::move(display)),
+      frame_(std::make_unique<FrameDrawList>()) {}
+
+Screen::~Screen() = default;
+
+Screen& Screen::Install(Engine& engine, const RenderSettings& settings, std::unique_ptr<Display> display) {
+  if (auto* s = engine.GetService<Screen>()) return *s;
+  auto& screen = engine.AddService<Screen>(engine, settings, std::move(display));
+  // Before the input service's latch (when that does not exist yet), so window events
+  // reach the same frame.
+  engine.AddPhaseHook(Phase::Input, [&screen] { screen.display().PumpEvents(Input::Get()); });
+  Input::Get();
+  UiEvents::Install(engine, settings.logicalWidth, settings.logicalHeight);
+  engine.AddPhaseHook(Phase::Render, [&screen] { screen.Render(); });
+  return screen;
+}
+
+Screen* Screen::Find() { return Engine::Exists() ? Engine::Get().GetService<Screen>() : nullptr; }
+
+void Screen::Render() {
+  if (!display_->draws()) return;
+  using Clock = std::chrono::steady_clock;
+  auto t0 = Clock::now();
+  UiEvents* ui = engine_.GetService<UiEvents>();
+  CollectFrame(engine_.scenes(), settings_.logicalWidth, settings_.logicalHeight, *frame_,
+               ui ? ui->pressed() : nullptr);
+  auto t1 = Clock::now();
+  display_->Draw(*frame_);
+  auto t2 = Clock::now();
+  layoutMs_ = std::chrono::duration<double, std::milli>(t1 - t0).count();
+  drawMs_ = std::chrono::duration<double, std::milli>(t2 - t1).count();
+  ++drawnFrames_;
+}
+
+std::array<std::uint8_t, 4> CapturedFrame::At(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height || rgba.size() < std::size_t(width) * height * 4) return {};
+  const std::uint8_t* p = rgba.data() + (std::size_t(y) * width + x) * 4;
+  return {p[0], p[1], p[2], p[3]};
+}
+
+bool CaptureFrame(CapturedFrame& out) {
+  Screen* s = Screen::Find();
+  return s && s->Capture(out);
+}
+
+bool SaveFramePng(const std::string& path, std::string* error) {
+  CapturedFrame frame;
+  if (!CaptureFrame(frame)) {
+    if (error) *error = "no drawn frame to capture (headless, or nothing drawn yet)";
+    return false;
+  }
+  return WritePng(frame, path, error);
+}
+
+}  // namespace rt

@@ -1,0 +1,544 @@
+// The desktop window: SDL2 window and renderer, SDL_ttf text, SDL_image pictures.
+//
+// Each frame is drawn into a texture of the logical resolution, which is then scaled into the
+// window with letterbox bars and presented. Capture reads that texture back, so a capture
+// has the logical size whatever the window's, and works with any video driver that gives a
+// renderer (offscreen, Xvfb, a real desktop).
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/input/Input.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/Screen.h"
+#include "platform/runtime/Log.h"
+
+namespace rt {
+namespace {
+
+std::uint8_t Byte(float v) { return std::uint8_t(std::lround(Clamp(v, 0.0f, 1.0f) * 255)); }
+
+bool ToWindowKey(SDL_Scancode code, WindowEvent::Key& key) {
+  using K = WindowEvent::Key;
+  switch (code) {
+    case SDL_SCANCODE_LEFT: key = K::Left; return true;
+    case SDL_SCANCODE_RIGHT: key = K::Right; return true;
+    case SDL_SCANCODE_UP: key = K::Up; return true;
+    case SDL_SCANCODE_DOWN: key = K::Down; return true;
+    case SDL_SCANCODE_A: key = K::A; return true;
+    case SDL_SCANCODE_D: key = K::D; return true;
+    case SDL_SCANCODE_W: key = K::W; return true;
+    case SDL_SCANCODE_S: key = K::S; return true;
+    case SDL_SCANCODE_ESCAPE: key = K::Escape; return true;
+    case SDL_SCANCODE_AC_BACK: key = K::Back; return true;
+    case SDL_SCANCODE_SPACE: key = K::Space; return true;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: key = K::Return; return true;
+    default: return false;
+  }
+}
+
+SDL_Scancode ToScancode(WindowEvent::Key key) {
+  using K = WindowEvent::Key;
+  switch (key) {
+    case K::Left: return SDL_SCANCODE_LEFT;
+    case K::Right: return SDL_SCANCODE_RIGHT;
+    case K::Up: return SDL_SCANCODE_UP;
+    case K::Down: return SDL_SCANCODE_DOWN;
+    case K::A: return SDL_SCANCODE_A;
+    case K::D: return SDL_SCANCODE_D;
+    case K::W: return SDL_SCANCODE_W;
+    case K::S: return SDL_SCANCODE_S;
+    case K::Escape: return SDL_SCANCODE_ESCAPE;
+    case K::Back: return SDL_SCANCODE_AC_BACK;
+    case K::Space: return SDL_SCANCODE_SPACE;
+    case K::Return: return SDL_SCANCODE_RETURN;
+    case K::Other: break;
+  }
+  return SDL_SCANCODE_UNKNOWN;
+}
+
+class WindowDisplay final : public Display {
+ public:
+  explicit WindowDisplay(const RenderSettings& s) : settings_(s) {
+    if (settings_.assetDir.empty()) settings_.assetDir = DefaultAssetDir();
+    if (settings_.fontFile.empty()) settings_.fontFile = DefaultFontFile();
+  }
+
+  ~WindowDisplay() override {
+    for (auto& [name, p] : pictures_)
+      if (p.texture) SDL_DestroyTexture(p.texture);
+    for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+    for (auto& [key, u] : uploads_)
+      if (u.texture) SDL_DestroyTexture(u.texture);
+    for (auto& [size, f] : fonts_) TTF_CloseFont(f);
+    for (auto& [size, f] : outlineFonts_) TTF_CloseFont(f);
+    if (target_) SDL_DestroyTexture(target_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (ttf_) TTF_Quit();
+    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  bool Open(std::string& error) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error, "cannot start video");
+    video_ = true;
+    if (TTF_Init() != 0) return Fail(error, "cannot start fonts");
+    ttf_ = true;
+    IMG_Init(IMG_INIT_PNG);  // never quit: the image codec shares the library
+    window_ = SDL_CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               settings_.windowWidth, settings_.windowHeight, SDL_WINDOW_RESIZABLE);
+    if (!window_) return Fail(error, "cannot open a window");
+    SDL_SetWindowMinimumSize(window_, 90, 160);
+    Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+    if (settings_.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+    renderer_ = SDL_CreateRenderer(window_, -1, flags);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_) return Fail(error, "cannot create a renderer");
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+      rendererName_ = info.name;
+      vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    }
+    target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, settings_.logicalWidth,
+                                settings_.logicalHeight);
+    if (!target_) return Fail(error, "cannot create the frame texture");
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    Log::Info("window: " + std::to_string(settings_.windowWidth) + "x" + std::to_string(settings_.windowHeight) +
+              ", drawing at " + std::to_string(settings_.logicalWidth) + "x" + std::to_string(settings_.logicalHeight) +
+              " with " + rendererName_ + " on " + SDL_GetCurrentVideoDriver());
+    return true;
+  }
+
+  std::string name() const override { return "window (" + rendererName_ + ")"; }
+  bool draws() const override { return true; }
+  bool vsync() const override { return vsync_; }
+  bool closeRequested() const override { return feed_.closeRequested(); }
+  Vec2 windowSize() const override {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {float(w), float(h)};
+  }
+
+  void PumpEvents(Input& input) override {
+    Vec2 size = windowSize();
+    Viewport view = FitLetterbox(int(size.x), int(size.y), settings_.logicalWidth, settings_.logicalHeight);
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+      WindowEvent e;
+      if (!Translate(ev, size, e)) continue;
+      feed_.Feed(e, view, settings_.logicalWidth, settings_.logicalHeight, input);
+    }
+  }
+
+  void Post(const WindowEvent& e) override {
+    SDL_Event ev{};
+    using Kind = WindowEvent::Kind;
+    Vec2 size = windowSize();
+    switch (e.kind) {
+      case Kind::KeyDown:
+      case Kind::KeyUp:
+        ev.type = e.kind == Kind::KeyDown ? SDL_KEYDOWN : SDL_KEYUP;
+        ev.key.state = e.kind == Kind::KeyDown ? SDL_PRESSED : SDL_RELEASED;
+        ev.key.repeat = e.repeat ? 1 : 0;
+        ev.key.windowID = SDL_GetWindowID(window_);
+        ev.key.keysym.scancode = ToScancode(e.key);
+        ev.key.keysym.sym = SDL_GetKeyFromScancode(ev.key.keysym.scancode);
+        break;
+      case Kind::PointerDown:
+      case Kind::PointerUp:
+      case Kind::PointerMove:
+        if (e.touch) {
+          ev.type = e.kind == Kind::PointerDown ? SDL_FINGERDOWN
+                                                : (e.kind == Kind::PointerUp ? SDL_FINGERUP : SDL_FINGERMOTION);
+          ev.tfinger.fingerId = e.finger;
+          ev.tfinger.x = size.x > 0 ? e.position.x / size.x : 0;
+          ev.tfinger.y = size.y > 0 ? e.position.y / size.y : 0;
+          ev.tfinger.windowID = SDL_GetWindowID(window_);
+        } else if (e.kind == Kind::PointerMove) {
+          ev.type = SDL_MOUSEMOTION;
+          ev.motion.windowID = SDL_GetWindowID(window_);
+          ev.motion.x = int(std::lround(e.position.x));
+          ev.motion.y = int(std::lround(e.position.y));
+        } else {
+          ev.type = e.kind == Kind::PointerDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+          ev.button.windowID = SDL_GetWindowID(window_);
+          ev.button.button = SDL_BUTTON_LEFT;
+          ev.button.state = e.kind == Kind::PointerDown ? SDL_PRESSED : SDL_RELEASED;
+          ev.button.x = int(std::lround(e.position.x));
+          ev.button.y = int(std::lround(e.position.y));
+        }
+        break;
+      case Kind::FocusLost:
+        ev.type = SDL_WINDOWEVENT;
+        ev.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        ev.window.windowID = SDL_GetWindowID(window_);
+        break;
+      case Kind::Close: ev.type = SDL_QUIT; break;
+    }
+    SDL_PushEvent(&ev);
+  }
+
+  void Draw(const FrameDrawList& frame) override {
+    ++frameNumber_;
+    SDL_SetRenderTarget(renderer_, target_);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    logicalHeight_ = frame.height;
+    for (const DrawItem& item : frame.items) {
+      switch (item.kind) {
+        case DrawItem::Kind::Picture: DrawPicture(item); break;
+        case DrawItem::Kind::Box: DrawBox(item.rect, item.color); break;
+        case DrawItem::Kind::Text: DrawText(item); break;
+        case DrawItem::Kind::CheckBox: DrawCheckBox(item); break;
+      }
+    }
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    Viewport v = FitLetterbox(ow, oh, settings_.logicalWidth, settings_.logicalHeight);
+    SDL_Rect dst{v.x, v.y, v.width, v.height};
+    SDL_RenderCopy(renderer_, target_, nullptr, &dst);
+    SDL_RenderPresent(renderer_);
+    drawn_ = true;
+    EvictTexts();
+    if (frameNumber_ % 300 == 0) ForgetDeadUploads();
+  }
+
+  bool Capture(CapturedFrame& out) override {
+    if (!drawn_) return false;
+    CapturedFrame f;
+    f.width = settings_.logicalWidth;
+    f.height = settings_.logicalHeight;
+    f.rgba.resize(std::size_t(f.width) * f.height * 4);
+    SDL_SetRenderTarget(renderer_, target_);
+    int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, f.rgba.data(), f.width * 4);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    if (rc != 0) {
+      Log::Warning(std::string("capture: cannot read the frame: ") + SDL_GetError());
+      return false;
+    }
+    out = std::move(f);
+    return true;
+  }
+
+ private:
+  struct Picture {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+  };
+  struct TextTexture {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    std::uint64_t lastUsed = 0;
+  };
+
+  bool Fail(std::string& error, const char* what) {
+    error = std::string(what) + ": " + SDL_GetError();
+    return false;
+  }
+
+  bool Translate(const SDL_Event& ev, Vec2 size, WindowEvent& e) {
+    using Kind = WindowEvent::Kind;
+    switch (ev.type) {
+      case SDL_QUIT: e.kind = Kind::Close; return true;
+      case SDL_WINDOWEVENT:
+        if (ev.window.event == SDL_WINDOWEVENT_CLOSE) return e.kind = Kind::Close, true;
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) return e.kind = Kind::FocusLost, true;
+        return false;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (!ToWindowKey(ev.key.keysym.scancode, e.key)) return false;
+        e.kind = ev.type == SDL_KEYDOWN ? Kind::KeyDown : Kind::KeyUp;
+        e.repeat = ev.key.repeat != 0;
+        return true;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        // Touches arrive as fingers too; their mouse copies would press twice.
+        if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) return false;
+        e.kind = ev.type == SDL_MOUSEBUTTONDOWN ? Kind::PointerDown : Kind::PointerUp;
+        e.position = {float(ev.button.x), float(ev.button.y)};
+        return true;
+      case SDL_MOUSEMOTION:
+        if (ev.motion.which == SDL_TOUCH_MOUSEID) return false;
+        e.kind = Kind::PointerMove;
+        e.position = {float(ev.motion.x), float(ev.motion.y)};
+        return true;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_FINGERMOTION:
+        e.kind = ev.type == SDL_FINGERDOWN ? Kind::PointerDown
+                                           : (ev.type == SDL_FINGERUP ? Kind::PointerUp : Kind::PointerMove);
+        e.touch = true;
+        e.finger = ev.tfinger.fingerId;
+        e.position = {ev.tfinger.x * size.x, ev.tfinger.y * size.y};
+        return true;
+      default: return false;
+    }
+  }
+
+  // Logical rectangle (from the bottom-left) to renderer coordinates (from the top-left).
+  SDL_FRect ToSdl(const ScreenRect& r) const {
+    return {r.x, float(logicalHeight_) - r.y - r.height, r.width, r.height};
+  }
+
+  const Picture* PictureNamed(const std::string& name) {
+    auto it = pictures_.find(name);
+    if (it == pictures_.end()) {
+      Picture p;
+      std::string path = PicturePath(settings_.assetDir, name);
+      if (SDL_Surface* s = IMG_Load(path.c_str())) {
+        p.texture = SDL_CreateTextureFromSurface(renderer_, s);
+        p.width = s->w;
+        p.height = s->h;
+        SDL_FreeSurface(s);
+        if (p.texture) SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
+      }
+      if (!p.texture) Log::Warning("picture '" + name + "' cannot be loaded from " + path + "; drawn as nothing");
+      it = pictures_.emplace(name, p).first;
+    }
+    return it->second.texture ? &it->second : nullptr;
+  }
+
+  void Tint(SDL_Texture* t, const Color& c) {
+    SDL_SetTextureColorMod(t, Byte(c.r), Byte(c.g), Byte(c.b));
+    SDL_SetTextureAlphaMod(t, Byte(c.a));
+  }
+
+  // A sprite's texture and its region in texture pixels from the top-left.
+  struct Source {
+    SDL_Texture* texture = nullptr;
+    float x = 0, y = 0, width = 0, height = 0;
+  };
+
+  bool Resolve(const Sprite& sprite, Source& out) {
+    int fullW = 0, fullH = 0;
+    if (sprite.texture) {
+      out.texture = Uploaded(sprite.texture);
+      fullW = sprite.texture->width;
+      fullH = sprite.texture->height;
+    } else if (const Picture* p = PictureNamed(sprite.name)) {
+      out.texture = p->texture;
+      fullW = p->width;
+      fullH = p->height;
+    }
+    if (!out.texture || fullW <= 0 || fullH <= 0) return false;
+    const Rect& r = sprite.rect;
+    if (r.width > 0 && r.height > 0)
+      out = {out.texture, r.x, float(fullH) - r.y - r.height, r.width, r.height};
+    else
+      out = {out.texture, 0, 0, float(fullW), float(fullH)};
+    return true;
+  }
+
+  // Decoded textures (downloads, captures) go to the renderer once per texture object.
+  SDL_Texture* Uploaded(const std::shared_ptr<const Texture>& t) {
+    auto it = uploads_.find(t.get());
+    if (it != uploads_.end()) {
+      if (it->second.source.lock() == t) return it->second.texture;
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      uploads_.erase(it);
+    }
+    SDL_Texture* tex = nullptr;
+    if (t->width > 0 && t->height > 0 && t->pixels.size() >= std::size_t(t->width) * t->height * 4) {
+      tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t->width, t->height);
+      if (tex) {
+        SDL_UpdateTexture(tex, nullptr, t->pixels.data(), t->width * 4);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+      }
+    }
+    if (!tex) Log::Warning("texture '" + t->name + "' cannot be drawn (" + std::to_string(t->width) + "x" +
+                           std::to_string(t->height) + ")");
+    uploads_[t.get()] = {t, tex};
+    return tex;
+  }
+
+  void ForgetDeadUploads() {
+    for (auto it = uploads_.begin(); it != uploads_.end();)
+      if (it->second.source.expired()) {
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        it = uploads_.erase(it);
+      } else {
+        ++it;
+      }
+  }
+
+  void DrawPicture(const DrawItem& item) {
+    Source p;
+    if (item.rect.width <= 0 || item.rect.height <= 0 || !Resolve(item.sprite, p)) return;
+    Tint(p.texture, item.color);
+    ScreenRect dest = item.rect;
+    if (item.preserveAspect && p.width > 0 && p.height > 0) {
+      float k = std::min(dest.width / p.width, dest.height / p.height);
+      float w = p.width * k, h = p.height * k;
+      dest = {dest.x + (dest.width - w) * 0.5f, dest.y + (dest.height - h) * 0.5f, w, h};
+    }
+    SDL_RendererFlip flip = item.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+    auto src = [&](const Rect& part) {
+      float x0 = p.x + part.x * p.width, x1 = p.x + (part.x + part.width) * p.width;
+      float y0 = p.y + (1 - part.y - part.height) * p.height, y1 = p.y + (1 - part.y) * p.height;
+      SDL_Rect r{int(std::floor(x0 + 0.001f)), int(std::floor(y0 + 0.001f)), 0, 0};
+      r.w = std::max(1, int(std::ceil(x1 - 0.001f)) - r.x);
+      r.h = std::max(1, int(std::ceil(y1 - 0.001f)) - r.y);
+      return r;
+    };
+    const Rect& uv = item.uv;
+    if (uv.x >= 0 && uv.y >= 0 && uv.x + uv.width <= 1.0001f && uv.y + uv.height <= 1.0001f) {
+      SDL_Rect s = src(uv);
+      SDL_FRect d = ToSdl(dest);
+      SDL_RenderCopyExF(renderer_, p.texture, &s, &d, -item.angle, nullptr, flip);
+      return;
+    }
+    SplitRepeatingUv(uv, pieces_);
+    for (const UvPiece& piece : pieces_) {
+      SDL_Rect s = src(piece.uv);
+      ScreenRect r{dest.x + piece.part.x * dest.width, dest.y + piece.part.y * dest.height,
+                   piece.part.width * dest.width, piece.part.height * dest.height};
+      SDL_FRect d = ToSdl(r);
+      SDL_RenderCopyExF(renderer_, p.texture, &s, &d, 0, nullptr, flip);
+    }
+  }
+
+  void DrawBox(const ScreenRect& r, const Color& c) {
+    SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
+    SDL_FRect d = ToSdl(r);
+    SDL_RenderFillRectF(renderer_, &d);
+  }
+
+  void DrawCheckBox(const DrawItem& item) {
+    float side = std::min(item.rect.width, item.rect.height);
+    ScreenRect box{item.rect.x + (item.rect.width - side) * 0.5f, item.rect.y + (item.rect.height - side) * 0.5f,
+                   side, side};
+    float a = item.color.a;
+    DrawBox(box, {0.29f, 0.16f, 0.07f, a});
+    float inset = std::max(2.0f, side * 0.1f);
+    DrawBox({box.x + inset, box.y + inset, side - 2 * inset, side - 2 * inset}, {1, 0.97f, 0.88f, a});
+    if (item.checked) {
+      float in2 = side * 0.28f;
+      DrawBox({box.x + in2, box.y + in2, side - 2 * in2, side - 2 * in2}, {0.96f, 0.55f, 0.1f, a});
+    }
+  }
+
+  TTF_Font* Font(int size, bool outline) {
+    auto& fonts = outline ? outlineFonts_ : fonts_;
+    auto it = fonts.find(size);
+    if (it != fonts.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(settings_.fontFile.c_str(), size);
+    if (!f) {
+      if (!fontWarned_) Log::Warning("font '" + settings_.fontFile + "' cannot be opened: " + TTF_GetError());
+      fontWarned_ = true;
+    } else {
+      TTF_SetFontWrappedAlign(f, TTF_WRAPPED_ALIGN_CENTER);
+      if (outline) TTF_SetFontOutline(f, OutlineWidth(size));
+    }
+    fonts.emplace(size, f);
+    return f;
+  }
+  static int OutlineWidth(int size) { return std::max(1, size / 14); }
+
+  // White lettering (tinted when drawn), with a dark outline for light colours.
+  const TextTexture* TextNamed(const std::string& text, int size, bool outline) {
+    std::string key = std::to_string(size) + (outline ? "o|" : "|") + text;
+    auto it = texts_.find(key);
+    if (it != texts_.end()) {
+      it->second.lastUsed = frameNumber_;
+      return &it->second;
+    }
+    TTF_Font* font = Font(size, false);
+    if (!font) return nullptr;
+    bool lines = text.find('\n') != std::string::npos;
+    auto render = [&](TTF_Font* f, SDL_Color c) {
+      return lines ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), c, 0) : TTF_RenderUTF8_Blended(f, text.c_str(), c);
+    };
+    SDL_Surface* fill = render(font, {255, 255, 255, 255});
+    if (!fill) return nullptr;
+    SDL_Surface* result = fill;
+    if (outline) {
+      if (TTF_Font* of = Font(size, true))
+        if (SDL_Surface* back = render(of, {74, 42, 18, 255})) {
+          int o = OutlineWidth(size);
+          SDL_Rect at{o, o, fill->w, fill->h};
+          SDL_SetSurfaceBlendMode(fill, SDL_BLENDMODE_BLEND);
+          SDL_BlitSurface(fill, nullptr, back, &at);
+          SDL_FreeSurface(fill);
+          result = back;
+        }
+    }
+    TextTexture t;
+    t.texture = SDL_CreateTextureFromSurface(renderer_, result);
+    t.width = result->w;
+    t.height = result->h;
+    t.lastUsed = frameNumber_;
+    SDL_FreeSurface(result);
+    if (!t.texture) return nullptr;
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    return &texts_.emplace(std::move(key), t).first->second;
+  }
+
+  void DrawText(const DrawItem& item) {
+    bool light = 0.3f * item.color.r + 0.59f * item.color.g + 0.11f * item.color.b > 0.5f;
+    const TextTexture* t = TextNamed(item.text, item.fontSize, light);
+    if (!t) return;
+    Tint(t->texture, item.color);
+    Vec2 c = item.rect.center();
+    ScreenRect r{c.x - float(t->width) * 0.5f, c.y - float(t->height) * 0.5f, float(t->width), float(t->height)};
+    SDL_FRect d = ToSdl(r);
+    SDL_RenderCopyExF(renderer_, t->texture, nullptr, &d, -item.angle, nullptr, SDL_FLIP_NONE);
+  }
+
+  // Texts change every second (timers, scores); the ones not drawn for a while go.
+  void EvictTexts() {
+    if (texts_.size() < 128) return;
+    for (auto it = texts_.begin(); it != texts_.end();)
+      if (frameNumber_ - it->second.lastUsed > 120) {
+        SDL_DestroyTexture(it->second.texture);
+        it = texts_.erase(it);
+      } else {
+        ++it;
+      }
+  }
+
+  RenderSettings settings_;
+  WindowInput feed_;
+  bool video_ = false, ttf_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* target_ = nullptr;
+  std::string rendererName_ = "renderer";
+  bool vsync_ = false;
+  bool drawn_ = false;
+  bool fontWarned_ = false;
+  int logicalHeight_ = 0;
+  std::uint64_t frameNumber_ = 0;
+  std::unordered_map<std::string, Picture> pictures_;
+  struct Upload {
+    std::weak_ptr<const Texture> source;
+    SDL_Texture* texture = nullptr;
+  };
+  std::unordered_map<const Texture*, Upload> uploads_;
+  std::unordered_map<std::string, TextTexture> texts_;
+  std::map<int, TTF_Font*> fonts_, outlineFonts_;
+  std::vector<UvPiece> pieces_;
+};
+
+}  // namespace
+
+std::unique_ptr<Display> OpenWindowDisplay(const RenderSettings& settings, std::string& error) {
+  auto w = std::make_unique<WindowDisplay>(settings);
+  if (!w->Open(error)) return nullptr;
+  return w;
+}
+
+}  // namespace rt
