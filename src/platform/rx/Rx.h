@@ -228,10 +228,17 @@ class Subject {
  public:
   Subject() : core_(std::make_shared<Core>()) {}
   void OnNext(const T& v) const {
+    OnNextWhile(v, [] { return true; });
+  }
+  // Like OnNext, but stops before the next observer once `keepGoing` answers false.
+  template <class F>
+  void OnNextWhile(const T& v, F keepGoing) const {
     if (core_->stopped) return;
     auto snapshot = core_->observers;
-    for (auto& n : snapshot)
+    for (auto& n : snapshot) {
+      if (!keepGoing()) return;
       if (n->alive) n->observer.OnNext(v);
+    }
   }
   void OnError(const Error& e) const {
     if (core_->stopped) return;
@@ -288,7 +295,8 @@ class Subject {
 };
 
 // A value holder: a new subscriber is told the current value at once, then every change
-// to a different value. Changes made inside a notification notify again at once (nested).
+// to a different value. Changes made inside a notification notify again at once (nested),
+// and subscribers not yet told of the superseded value are told only the newer one.
 template <class T>
 class ReactiveProperty {
  public:
@@ -332,9 +340,13 @@ class ReactiveProperty {
  private:
   void Notify() {
     T copy = value_;  // each subscriber gets the value this change set
-    subject_.OnNext(copy);
+    // A subscriber that changes the value again has had everyone told the newer value; the
+    // rest of this round would hand them the superseded one last.
+    std::uint64_t round = ++version_;
+    subject_.OnNextWhile(copy, [this, round] { return version_ == round; });
   }
   T value_;
+  std::uint64_t version_ = 0;
   Subject<T> subject_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
