@@ -34,10 +34,10 @@ std::shared_ptr<ProfileSO> ProfileSO::Load(std::string_view resourceName) {
 }
 
 void ProfileSO::SetData(std::string username, std::string userId, std::string userKode, std::string domisili) {
-  _userName.SetValue(std::move(username));
-  _userID.SetValue(std::move(userId));
-  _userKode.SetValue(std::move(userKode));
-  _domisili.SetValue(std::move(domisili));
+  _userName.SetValue(username);
+  _userID.SetValue(userId);
+  _userKode.SetValue(userKode);
+  _domisili.SetValue(domisili);
 }
 
 }  // namespace Orvik
