@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/camera/Camera.h"
+#include "platform/render/Canvas.h"
 #include "platform/render/LayoutGroup.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Scene.h"
@@ -24,6 +25,7 @@ struct Frame {
   float alpha = 1;
   bool interactable = true;
   bool blocks = true;
+  int layer = 0;
 };
 
 template <class T>
@@ -98,12 +100,14 @@ ScreenRect RectOf(const Frame& f) {
 }
 
 void ApplyGroups(const GameObject& o, Frame& f) {
-  for (auto& c : o.components())
+  for (auto& c : o.components()) {
+    if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->enabled()) f.layer = canvas->sortingOrder;
     if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->enabled()) {
       f.alpha *= Clamp(g->alpha, 0.0f, 1.0f);
       if (!g->interactable) f.interactable = false;
       if (!g->blocksRaycasts) f.blocks = false;
     }
+  }
 }
 
 void Walk(GameObject& o, const Frame& parent, bool placed, std::vector<WidgetBox>& out) {
@@ -111,7 +115,7 @@ void Walk(GameObject& o, const Frame& parent, bool placed, std::vector<WidgetBox
   bool widget = IsWidget(o);
   Frame f = placed || !widget ? parent : Place(o, parent);
   ApplyGroups(o, f);
-  if (widget) out.push_back({&o, RectOf(f), f.scale, f.angle, f.alpha, f.interactable, f.blocks});
+  if (widget) out.push_back({&o, RectOf(f), f.scale, f.angle, f.alpha, f.interactable, f.blocks, f.layer});
   const auto& children = o.transform().children();
   auto* row = Enabled<HorizontalLayoutGroup>(o);
   if (!row) {
@@ -282,17 +286,21 @@ void LayoutWidgets(const SceneManager& scenes, int width, int height, std::vecto
   canvas.size = {float(width), float(height)};
   for (Scene* scene : scenes.AllScenes())
     for (GameObject* root : scene->RootObjects()) Walk(*root, canvas, false, out);
+  std::stable_sort(out.begin(), out.end(), [](const WidgetBox& a, const WidgetBox& b) { return a.layer < b.layer; });
 }
 
 void CollectFrame(const SceneManager& scenes, int width, int height, FrameDrawList& out, const Selectable* pressed) {
   out.width = width;
   out.height = height;
   out.items.clear();
-  CollectSprites(scenes, width, height, out);
-  out.spriteCount = out.items.size();
   thread_local std::vector<WidgetBox> widgets;
   LayoutWidgets(scenes, width, height, widgets);
-  for (const WidgetBox& w : widgets) CollectWidget(w, pressed, out);
+  auto w = widgets.begin();
+  for (; w != widgets.end() && w->layer < 0; ++w) CollectWidget(*w, pressed, out);
+  out.spriteBegin = out.items.size();
+  CollectSprites(scenes, width, height, out);
+  out.spriteEnd = out.items.size();
+  for (; w != widgets.end(); ++w) CollectWidget(*w, pressed, out);
 }
 
 HitResult HitTest(const std::vector<WidgetBox>& widgets, Vec2 point) {

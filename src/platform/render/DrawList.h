@@ -3,17 +3,18 @@
 // scenes without any display. The window draws the list; UI events hit-test the same layout.
 //
 // Draw order:
-//  1. World sprites (SpriteRenderer) of every loaded scene, then of the persistent scene,
+//  1. Widgets on Canvas layers below 0 (Canvas.h: backgrounds), as in 3.
+//  2. World sprites (SpriteRenderer) of every loaded scene, then of the persistent scene,
 //     seen through the main camera (Camera::main(), else the first active camera; with no
 //     camera no sprites are drawn): by ascending sortingOrder; within one order the farther
 //     from the camera first; ties keep scene order, then creation order. A perspective
 //     camera draws each sprite as a flat picture scaled by its depth.
-//  2. UI widgets on top, in hierarchy order: scenes in load order, then the persistent
-//     scene; root objects in creation order; an object before its children; children in
-//     sibling order. On one object: its image (Image or RawImage), then its text, then the
-//     check box of a toggle that has no graphic of its own. An Image without a sprite shows
-//     nothing; an image whose sprite names no picture and holds no texture is a plain box
-//     of its colour.
+//  3. The other widgets: by ascending Canvas layer (0 for widgets under no Canvas), then in
+//     hierarchy order: scenes in load order, then the persistent scene; root objects in
+//     creation order; an object before its children; children in sibling order. On one
+//     object: its image (Image or RawImage), then its text, then the check box of a toggle
+//     that has no graphic of its own. An Image without a sprite shows nothing; an image
+//     whose sprite names no picture and holds no texture is a plain box of its colour.
 //
 // Widget layout: a RectTransform places its widget in the parent widget's rectangle (the
 // whole logical screen for a root) by anchors, pivot, anchored position and size; the
@@ -67,7 +68,7 @@ struct DrawItem {
 struct FrameDrawList {
   int width = 0, height = 0;
   std::vector<DrawItem> items;
-  std::size_t spriteCount = 0;  // items before this index are world sprites
+  std::size_t spriteBegin = 0, spriteEnd = 0;  // items in [spriteBegin, spriteEnd) are world sprites
 };
 
 // One widget as laid out this frame.
@@ -79,9 +80,10 @@ struct WidgetBox {
   float alpha = 1;  // product of the CanvasGroups over it (and on it)
   bool groupsInteractable = true;
   bool blocksRaycasts = true;
+  int layer = 0;  // the enclosing Canvas's sortingOrder
 };
 
-// Every active widget in hierarchy order.
+// Every active widget in draw order (by layer, then hierarchy order).
 void LayoutWidgets(const SceneManager& scenes, int width, int height, std::vector<WidgetBox>& out);
 
 // The whole frame. `pressed` is drawn in its pressed tint; selectables that take no clicks
@@ -89,7 +91,7 @@ void LayoutWidgets(const SceneManager& scenes, int width, int height, std::vecto
 void CollectFrame(const SceneManager& scenes, int width, int height, FrameDrawList& out,
                   const Selectable* pressed = nullptr);
 
-// The topmost widget under `point` that catches pointer presses (an enabled Graphic that is
+// The topmost (last drawn) widget under `point` that catches pointer presses (an enabled Graphic that is
 // a raycast target, or an enabled Selectable, visible, with no CanvasGroup over it that lets
 // presses through), and the Selectable that receives the press: the widget's own, else its
 // nearest ancestor's. Both are null when the point is on no widget; a widget with no

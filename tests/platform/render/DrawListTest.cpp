@@ -6,6 +6,7 @@
 
 #include "SceneFixture.h"
 #include "platform/camera/Camera.h"
+#include "platform/render/Canvas.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/LayoutGroup.h"
 #include "platform/ui/CanvasGroup.h"
@@ -77,7 +78,8 @@ TEST_F(DrawListTest, OrthographicSpritesAreSortedByOrderThenDepthAndPlacedThroug
 
   auto list = Collect();
   EXPECT_EQ(Names(list), (std::vector<std::string>{"far", "near", "front", "moved"}));
-  EXPECT_EQ(list.spriteCount, 4u);
+  EXPECT_EQ(list.spriteBegin, 0u);
+  EXPECT_EQ(list.spriteEnd, 4u);
   ExpectRect(list.items[1].rect, 360 - 64, 640 - 64, 128, 128);
   ExpectRect(list.items[3].rect, 360 + 256 - 128, 640 + 384 - 128, 256, 256);
   EXPECT_TRUE(list.items[3].flipX);
@@ -115,7 +117,7 @@ TEST_F(DrawListTest, WithoutACameraOnlyWidgetsAreDrawn) {
   Widget("panel", nullptr, {}, {10, 10}).AddComponent<rt::Image>().sprite = "panel";
   auto list = Collect();
   EXPECT_EQ(Names(list), (std::vector<std::string>{"panel"}));
-  EXPECT_EQ(list.spriteCount, 0u);
+  EXPECT_EQ(list.spriteEnd, list.spriteBegin);
 }
 
 TEST_F(DrawListTest, RectTransformsPlaceWidgetsByAnchorsPivotPositionAndSize) {
@@ -183,6 +185,30 @@ TEST_F(DrawListTest, WidgetsFollowHierarchyOrderAfterTheSpritesWithGroupOpacityM
   EXPECT_FLOAT_EQ(list.items[1].color.a, 0.5f);
   EXPECT_FLOAT_EQ(list.items[2].color.a, 0.4f);
   EXPECT_FLOAT_EQ(list.items[5].color.a, 1.0f);
+}
+
+TEST_F(DrawListTest, CanvasLayersPutBackgroundsUnderTheSpritesAndOverlaysOnTop) {
+  MakeCamera();
+  auto& overlay = Widget("overlay", nullptr, {}, {720, 1280});
+  overlay.AddComponent<rt::Canvas>().sortingOrder = 10;
+  auto& cover = overlay.AddComponent<rt::Image>();
+  cover.sprite = "cover";
+  auto& root = scene->CreateObject("root");
+  auto& background = Widget("background", &root.transform(), {}, {720, 1280});
+  background.AddComponent<rt::Canvas>().sortingOrder = -1;
+  background.AddComponent<rt::RawImage>().texture = "sea";
+  auto& hud = Widget("hud", &root.transform(), {}, {100, 100});
+  hud.AddComponent<rt::Image>().sprite = "hud";
+  auto& hudButton = hud.AddComponent<rt::Button>();
+  MakeSprite("ball", {0, 0, 0});
+
+  auto list = Collect();
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"sea", "ball", "hud", "cover"}));
+  EXPECT_EQ(list.spriteBegin, 1u);
+  EXPECT_EQ(list.spriteEnd, 2u);
+  EXPECT_EQ(rt::HitTest(Layout(), {360, 640}).widget, &overlay) << "the top layer takes presses first";
+  overlay.SetActive(false);
+  EXPECT_EQ(rt::HitTest(Layout(), {360, 640}).selectable, &hudButton);
 }
 
 TEST_F(DrawListTest, ImagesShowFillColourlessBoxesAndRepeatingRectangles) {
