@@ -23,6 +23,11 @@ ParseResult ParseGameOptions(int argc, const char* const* argv) {
   app.add_flag("--fixed-dt", o.fixedDt, "Step exactly 1/60 s per frame instead of wall time");
   app.add_option("--trace", o.trace, "Write notable events as JSON lines to FILE, or - for standard output");
   app.add_option("--data-dir", o.dataDir, "Where saved state lives (default: the user's data directory)");
+  app.add_flag("--bot", o.bot, "Let a bot play the game; the run ends when the game reaches its result");
+  app.add_option("--screenshot", o.screenshot, "Write the last frame drawn as a PNG file when the run ends");
+  app.add_option("--assets", o.assetDir,
+                 "Folder of generated pictures and sounds (default: $GLINTMASK_ASSET_DIR, else the build's)")
+      ->check(CLI::ExistingDirectory);
 
   ParseResult r;
   try {
@@ -33,6 +38,12 @@ ParseResult ParseGameOptions(int argc, const char* const* argv) {
     return r;
   } catch (const CLI::ParseError& e) {
     r.message = std::string("glintmask: ") + e.what() + " (see --help)";
+    r.exitCode = 2;
+    return r;
+  }
+  if (o.headless && !o.screenshot.empty()) {
+    r.message = "glintmask: --screenshot needs a window, which --headless has not (SDL_VIDEODRIVER=offscreen draws "
+                "without a display)";
     r.exitCode = 2;
     return r;
   }

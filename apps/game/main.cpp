@@ -1,4 +1,6 @@
-// The game executable: parses the command line, registers the scenes, and runs the game loop.
+// The game executable: parses the command line, opens the window (or the headless display),
+// registers the scenes, and runs the game loop.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -9,10 +11,14 @@
 
 #include "GameOptions.h"
 #include "minigame/EventController.h"
+#include "platform/audio/AudioService.h"
+#include "platform/render/Screen.h"
+#include "platform/render/UiEvents.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Trace.h"
 #include "scenes/AllScenes.h"
+#include "scenes/kurakura/KuraKuraScene.h"
 
 namespace {
 std::atomic<bool> g_stop{false};
@@ -31,6 +37,10 @@ int main(int argc, char** argv) {
     return parsed.exitCode;
   }
   const GameOptions& options = *parsed.options;
+  if (options.bot && options.scene != scenes::kKuraKuraScene) {
+    std::cerr << "glintmask: --bot plays only " << scenes::kKuraKuraScene << ", not '" << options.scene << "'\n";
+    return 2;
+  }
 
   std::error_code ec;
   std::filesystem::create_directories(options.dataDir, ec);
@@ -50,6 +60,24 @@ int main(int argc, char** argv) {
   else
     engine.random().Seed(std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
 
+  rt::RenderSettings settings;
+  settings.assetDir = options.assetDir.empty() ? rt::DefaultAssetDir() : options.assetDir;
+  std::unique_ptr<rt::Display> display;
+  if (options.headless) {
+    display = rt::MakeHeadlessDisplay(settings);
+  } else {
+    std::string error;
+    display = rt::OpenWindowDisplay(settings, error);
+    if (!display) {
+      std::cerr << "glintmask: cannot open a window: " << error
+                << " (--headless runs without one; SDL_VIDEODRIVER=offscreen draws without a display)\n";
+      return 1;
+    }
+  }
+  rt::Screen& screen = rt::Screen::Install(engine, settings, std::move(display));
+  auto& audio = rt::AudioService::Install(engine, options.headless);
+  if (rt::Trace::Enabled()) rt::TraceSounds(audio);
+
   auto& scenes = engine.scenes();
   scenes::RegisterAllScenes(scenes);
   if (!scenes.HasScene(options.scene)) {
@@ -64,34 +92,75 @@ int main(int argc, char** argv) {
   TraceRecorder recorder;
   EventController::OnLoadingCompleteEvent.Subscribe(&recorder, &TraceRecorder::OnLoadingComplete);
 
-  if (!options.headless)
-    std::cerr << "glintmask: this build has no window front end yet; running without a window\n";
-
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 
   scenes.LoadScene(options.scene);
+  bool botAttached = false;
+
+  // Game loop: a window runs in real time at no more than 60 frames a second (the refresh
+  // of a vsync display holds it there anyway); headless runs pace in real time too unless
+  // stepping a fixed 1/60 s, which then runs as fast as it can.
+  using Clock = std::chrono::steady_clock;
   constexpr float kFrame = 1.0f / 60.0f;
-  auto last = std::chrono::steady_clock::now();
+  const auto framePeriod = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(kFrame));
+  const bool paced = !options.headless || !options.fixedDt;
+  auto last = Clock::now();
+  auto nextFrame = last + framePeriod;
   std::int64_t frames = 0;
+  const char* ending = "quit";
   while (!g_stop && !engine.QuitRequested()) {
     float dt = kFrame;
-    if (!options.fixedDt) {
-      auto now = std::chrono::steady_clock::now();
-      dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
-      last = now;
-    }
+    auto now = Clock::now();
+    if (!options.fixedDt) dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
+    last = now;
     engine.Step(dt);
     ++frames;
-    if (options.frames > 0 && frames >= options.frames) break;
-    if (options.seconds > 0 && engine.time() + 1e-9 >= options.seconds) break;
-    if (!options.fixedDt || !options.headless) {
-      auto next = last + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<float>(kFrame));
-      std::this_thread::sleep_until(next);
+    if (options.bot && !botAttached && scenes.IsLoaded(options.scene)) {
+      scenes::AttachKuraKuraBot(engine);  // the scene loads during the first frame
+      botAttached = true;
+    }
+    if (screen.closeRequested()) {
+      ending = "window_closed";
+      break;
+    }
+    if (auto* ui = rt::UiEvents::Find(); ui && ui->BackKeyUnclaimed()) {
+      ending = "back_key";
+      break;
+    }
+    if (options.bot && scenes::KuraKuraGameOver(engine)) {
+      ending = "result";
+      break;
+    }
+    if (options.frames > 0 && frames >= options.frames) {
+      ending = "frames";
+      break;
+    }
+    if (options.seconds > 0 && engine.time() + 1e-9 >= options.seconds) {
+      ending = "seconds";
+      break;
+    }
+    if (paced) {
+      now = Clock::now();
+      if (nextFrame < now - 4 * framePeriod) nextFrame = now;  // after a stall, do not race to catch up
+      std::this_thread::sleep_until(nextFrame);
+      nextFrame += framePeriod;
+    }
+  }
+  rt::Trace::Emit("run_end", {{"reason", ending}, {"frames", std::int64_t(frames)}});
+
+  int rc = 0;
+  if (!options.screenshot.empty()) {
+    std::string error;
+    if (rt::SaveFramePng(options.screenshot, &error)) {
+      rt::Log::Info("screenshot written to " + options.screenshot);
+    } else {
+      std::cerr << "glintmask: cannot write the screenshot: " << error << "\n";
+      rc = 1;
     }
   }
   EventController::OnLoadingCompleteEvent.Unsubscribe(&recorder, &TraceRecorder::OnLoadingComplete);
   engine.Shutdown();
   rt::Trace::Close();
-  return 0;
+  return rc;
 }

@@ -1,0 +1,107 @@
+// The glintmask executable as a player or a script starts it: bad command lines, a bot's
+// whole game, and a screenshot of the turtle game compared with where the scene puts things.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "ScreenshotRegions.h"
+#include "platform/render/FrameCapture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GameRun {
+  int exitCode = -1;
+  std::string out;
+};
+
+// Runs the game with `args` (and its standard error folded into the output).
+GameRun RunGame(const std::string& args, const std::string& env = "") {
+  std::string cmd = env + " " GLINTMASK_GAME_EXE " " + args + " 2>&1";
+  GameRun r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+  int status = pclose(p);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+class GameApp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("glintmask-app-" + std::to_string(getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string DataDir() const { return "--data-dir " + (dir / "data").string(); }
+  fs::path dir;
+};
+
+TEST_F(GameApp, BadCommandLinesExitWithCodeTwoAndAReason) {
+  struct Case {
+    std::string args;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"--headless --screenshot x.png", "--screenshot needs a window"},
+      {"--headless --bot --scene 01-Menu_Login", "--bot plays only"},
+      {"--headless --assets /no/such/folder", "--assets"},
+      {"--headless --scene No-Such-Scene", "unknown scene"},
+      {"--frames -3", "--frames"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    GameRun r = RunGame(c.args + " " + DataDir());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.out.find(c.reason), std::string::npos) << r.out;
+  }
+}
+
+TEST_F(GameApp, TheBotPlaysAWholeGameHeadlessAndTheRunEndsAtTheResult) {
+  GameRun r = RunGame("--headless --fixed-dt --scene 06-MiniGame_Animal_KuraKura --bot --seed 5 --trace - " + DataDir());
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("\"event\":\"state\",\"state\":\"Play\""), std::string::npos);
+  EXPECT_NE(r.out.find("\"event\":\"final_score\""), std::string::npos);
+  EXPECT_NE(r.out.find("\"event\":\"run_end\",\"reason\":\"result\""), std::string::npos) << r.out;
+}
+
+TEST_F(GameApp, TheScreenshotShowsTheFieldPaddleBallAndHudWhereTheSceneHasThem) {
+  const std::string shot = (dir / "shot.png").string();
+  GameRun r = RunGame("--scene 06-MiniGame_Animal_KuraKura --frames 240 --fixed-dt --seed 3 --screenshot " + shot + " " +
+                      DataDir(),
+                  "SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=dummy");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  rt::CapturedFrame frame, background;
+  std::string error;
+  ASSERT_TRUE(rt::ReadPng(shot, frame, &error)) << error;
+  EXPECT_EQ(frame.width, 720);
+  EXPECT_EQ(frame.height, 1280);
+  ASSERT_TRUE(rt::ReadPng(std::string(GLINTMASK_ASSET_DIR) + "/art/bg_kurakura.png", background, &error)) << error;
+
+  // The same scene, stepped the same way in this process, tells where each thing is.
+  ScreenshotRegions where = TurtleGameRegions(240, 3);
+  ASSERT_TRUE(where.found) << where.problem;
+  auto changed = [&](const Region& region) { return ShareUnlikeBackground(frame, background, where.backgroundUv, region); };
+  EXPECT_LT(changed(where.openSea), 0.05) << "the field itself is the background, unchanged";
+  EXPECT_GT(changed(where.paddle), 0.6);
+  EXPECT_GT(changed(where.ball), 0.5);
+  EXPECT_GT(changed(where.timer), 0.1) << "the time left, as lettering";
+  EXPECT_GT(changed(where.score), 0.05);
+  ASSERT_EQ(where.lives.size(), 3u);
+  for (const Region& life : where.lives) EXPECT_GT(changed(life), 0.4);
+}
+
+}  // namespace
