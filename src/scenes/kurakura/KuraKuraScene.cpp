@@ -17,6 +17,8 @@
 #include "platform/bodies/Collider2D.h"
 #include "platform/bodies/Rigidbody2D.h"
 #include "platform/camera/Camera.h"
+#include "platform/render/Canvas.h"
+#include "platform/render/LayoutGroup.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -272,6 +274,7 @@ void BuildKuraKuraScene(rt::Scene& scene) {
   // HUD.
   auto& canvas = scene.CreateObject("Canvas");
   auto& background = scene.CreateObject("Background", &canvas.transform());
+  background.AddComponent<rt::Canvas>().sortingOrder = -1;  // under the field's sprites
   auto& bgImage = background.AddComponent<rt::RawImage>();
   bgImage.texture = bgData.value("texture", std::string("bg_kurakura"));
   auto& scroll = background.AddComponent<UIImageScroll>();
@@ -289,6 +292,7 @@ void BuildKuraKuraScene(rt::Scene& scene) {
   warning.changeImage = hudData.value("timerIconDanger", std::string("icon_timer_danger"));
   auto& lifeGroup = scene.CreateObject("LifeGroup", &hudObject.transform());
   lifeGroup.AddComponent<rt::RectTransform>().anchoredPosition = {0, 520};
+  lifeGroup.AddComponent<rt::HorizontalLayoutGroup>();
   hud.lifeTemplate = &lifeTemplate;
   hud._lifeUIGroup = &lifeGroup.transform();
 
