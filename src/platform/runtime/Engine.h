@@ -7,6 +7,7 @@
 #include <any>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <random>
@@ -165,7 +166,8 @@ class Engine {
   };
   std::vector<FrameCb> frameCallbacks_;
   std::uint64_t nextFrameCbId_ = 1;
-  std::vector<std::pair<Phase, std::function<void()>>> hooks_;
+  // A deque keeps a running hook in place while it adds another (services added on first use).
+  std::deque<std::pair<Phase, std::function<void()>>> hooks_;
   std::unordered_map<std::type_index, std::any> services_;
   std::vector<std::any> serviceOrder_;
 };

@@ -194,3 +194,12 @@ TEST(NotificationTest, CallbacksRunInOrderAndChangesDuringFireApplyNextTime) {
   n.Invoke(2);
   EXPECT_EQ(got.size(), 2u);
 }
+
+TEST_F(RuntimeTest, APhaseHookMayAddHooksWhileRunning) {
+  int inner = 0;
+  engine.AddPhaseHook(rt::Phase::TimedSteps, [&] {
+    for (int i = 0; i < 64; ++i) engine.AddPhaseHook(rt::Phase::Render, [&] { ++inner; });
+  });
+  driver.Step(2);
+  EXPECT_EQ(inner, 64 + 128);
+}
