@@ -1,0 +1,35 @@
+#include "minigame/end/MiniGame_SendScore.h"
+
+#include "account/profile/ProfileSO.h"
+#include "platform/runtime/Log.h"
+#include "server/backend/BackendController.h"
+#include "shell/connectivity/InternetStatusMode.h"
+
+void MiniGame_SendScore::SendScore(std::int32_t totalScore) {
+  if (!_internetMode || _internetMode->InternetMode().Value() == InternetMode::Offline) return;
+  Send(totalScore);
+}
+
+void MiniGame_SendScore::SendTestScore() { Send(testScore); }
+
+void MiniGame_SendScore::Send(std::int32_t score) {
+  rt::Log::Info("Send Score : " + std::to_string(score));
+  std::string playerId = _profileSo ? _profileSo->UserId().Value() : std::string("0");
+  ++pending_;
+  rt::Ref<MiniGame_SendScore> self(this);
+  BackendController::TrySendScore(hostURI + scoreURI, playerId, gameID, std::to_string(score))
+      .Subscribe(
+          [self](const std::string& answer) {
+            rt::Log::Info(answer);
+            if (!self) return;
+            --self->pending_;
+            self->onAnswered.Invoke(answer);
+          },
+          // A failed submission is dropped: nothing is shown and nothing is retried.
+          [self](const rx::Error& e) {
+            if (!self) return;
+            --self->pending_;
+            self->onFailed.Invoke(e.message);
+          })
+      .AddTo(*this);
+}
