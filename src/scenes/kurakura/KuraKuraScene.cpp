@@ -8,6 +8,7 @@
 #include "minigame/Coin.h"
 #include "minigame/ObstacleObject.h"
 #include "minigame/View_MiniGame.h"
+#include "minigame/end/View_MiniGame_KuraKura.h"
 #include "minigame/animals/Ball.h"
 #include "minigame/animals/EdgeArea.h"
 #include "minigame/animals/MiniGameController_KuraKura.h"
@@ -28,6 +29,7 @@
 #include "presentation/SpriteScreenClamper.h"
 #include "presentation/UIImageScroll.h"
 #include "scenes/SceneData.h"
+#include "scenes/kurakura/KuraKuraEndOfGame.h"
 #include "scenes/kurakura/KuraKuraSceneParts.h"
 
 namespace scenes {
@@ -282,7 +284,7 @@ void BuildKuraKuraScene(rt::Scene& scene) {
   scroll.scrollSpeed = bgData.value("scrollSpeed", 0.02f);
 
   auto& hudObject = scene.CreateObject("HUD", &canvas.transform());
-  auto& hud = hudObject.AddComponent<View_MiniGame>();
+  auto& hud = hudObject.AddComponent<View_MiniGame_KuraKura>();
   hud._textTimer = &Label(scene, "TimerText", hudObject.transform(), {-240, 590}, 48);
   hud._textScore = &Label(scene, "ScoreText", hudObject.transform(), {240, 590}, 48);
   auto& timerIcon = scene.CreateObject("TimerIcon", &hudObject.transform());
@@ -314,17 +316,14 @@ void BuildKuraKuraScene(rt::Scene& scene) {
   game.OnScoreUpdated.AddListener([&hud](std::int32_t s) { hud.UpdateTextScoreUI(s); });
   game.OnMaxLifeUpdated.AddListener([&hud](std::int32_t n) { hud.UpdateMaxLifeUI(n); });
   game.OnLifeUpdated.AddListener([&hud](std::int32_t n) { hud.UpdateLifeUI(n); });
-  game.OnDangerTimeStarted.AddListener([&warning] {
-    warning.StartChangeImage();
-    warning.StartBlink();
-  });
-  game.OnDangerTimeFinished.AddListener([&warning] {
-    warning.SetDefaultImage();
-    warning.StopBlink();
-  });
+  hud._imageAndBlink = &warning;
+  game.OnDangerTimeStarted.AddListener([&hud] { hud.StartDanger(); });
+  game.OnDangerTimeFinished.AddListener([&hud] { hud.StopDanger(); });
   game.OnGameStateIntroEvent.AddListener([&paddle] { paddle.ToggleMovement(false); });
   game.OnGameStatePlayEvent.AddListener([&paddle] { paddle.ToggleMovement(true); });
   game.OnGameStateEndEvent.AddListener([&paddle] { paddle.ToggleMovement(false); });
+
+  AddKuraKuraEndOfGame(scene, game, hud, canvas.transform(), Section(data, "endOfGame"));
 }
 
 void RegisterKuraKuraScene(rt::SceneManager& scenes) { scenes.Register(kKuraKuraScene, BuildKuraKuraScene); }

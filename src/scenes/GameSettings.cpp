@@ -1,0 +1,10 @@
+#include "scenes/GameSettings.h"
+
+namespace scenes {
+
+GameSettings& Settings() {
+  static GameSettings settings;
+  return settings;
+}
+
+}  // namespace scenes
