@@ -31,7 +31,8 @@ void BM_TurtleFrameWithExtraSprites(benchmark::State& state) {
   rt::Engine engine;
   engine.random().Seed(1);
   rt::RenderSettings settings;
-  settings.vsync = false;  // measure the work, not the refresh
+  settings.vsync = false;          // measure the work, not the refresh
+  settings.waitForDrawing = true;  // the offscreen window is never shown: make it draw
   std::string error;
   auto display = rt::OpenWindowDisplay(settings, error);
   if (!display) {

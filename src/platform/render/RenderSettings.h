@@ -12,6 +12,10 @@ struct RenderSettings {
   int windowWidth = 450;
   int windowHeight = 800;
   bool vsync = true;
+  // Each frame waits until its picture is complete before presenting: drawing done by a
+  // renderer's own threads, or left pending by a window that is never shown (the offscreen
+  // driver), then counts in the frame. For measuring the cost of drawing.
+  bool waitForDrawing = false;
   std::string title = "glintmask";
   std::string assetDir;  // empty: DefaultAssetDir()
   std::string fontFile;  // empty: DefaultFontFile()

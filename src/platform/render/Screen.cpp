@@ -48,7 +48,7 @@ class HeadlessDisplay final : public Display {
   }
   bool closeRequested() const override { return feed_.closeRequested(); }
   void Draw(const FrameDrawList&) override {}
-  bool Capture(CapturedFrame&) override { return false; }
+  bool Capture(const FrameDrawList&, CapturedFrame&) override { return false; }
   void Post(const WindowEvent& e) override { queue_.push_back(e); }
   Vec2 windowSize() const override { return {float(settings_.windowWidth), float(settings_.windowHeight)}; }
 
@@ -128,6 +128,8 @@ Screen& Screen::Install(Engine& engine, const RenderSettings& settings, std::uni
   engine.AddPhaseHook(Phase::Render, [&screen] { screen.Render(); });
   return screen;
 }
+
+bool Screen::Capture(CapturedFrame& out) { return drawnFrames_ > 0 && display_->Capture(*frame_, out); }
 
 Screen* Screen::Find() { return Engine::Exists() ? Engine::Get().GetService<Screen>() : nullptr; }
 

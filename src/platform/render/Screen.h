@@ -58,7 +58,8 @@ class Display {
   virtual void PumpEvents(Input& input) = 0;
   virtual bool closeRequested() const = 0;
   virtual void Draw(const FrameDrawList& frame) = 0;
-  virtual bool Capture(CapturedFrame& out) = 0;
+  // Draws `frame` again off screen at the logical resolution and reads it back.
+  virtual bool Capture(const FrameDrawList& frame, CapturedFrame& out) = 0;
   // Queues an event as if the window had sent it (scripted demos and tests).
   virtual void Post(const WindowEvent& e) = 0;
   // The window's size in window pixels.
@@ -86,7 +87,8 @@ class Screen {
   Display& display() { return *display_; }
   const RenderSettings& settings() const { return settings_; }
   bool closeRequested() const { return display_->closeRequested(); }
-  bool Capture(CapturedFrame& out) { return drawnFrames_ > 0 && display_->Capture(out); }
+  // The last frame drawn, at the logical resolution; false when none was (or headless).
+  bool Capture(CapturedFrame& out);
 
   // The render phase: lays out and draws the frame.
   void Render();

@@ -1,9 +1,10 @@
 // The desktop window: SDL2 window and renderer, SDL_ttf text, SDL_image pictures.
 //
-// Each frame is drawn into a texture of the logical resolution, which is then scaled into the
-// window with letterbox bars and presented. Capture reads that texture back, so a capture
-// has the logical size whatever the window's, and works with any video driver that gives a
-// renderer (offscreen, Xvfb, a real desktop).
+// Each frame is drawn straight into the window, scaled from the logical resolution into the
+// letterbox, so the fill work is the window's size. A capture draws the same frame's list
+// again into an off-screen texture of the logical resolution and reads it back: it has the
+// logical size whatever the window's, and works with any video driver that gives a renderer
+// (offscreen, Xvfb, a real desktop).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -110,9 +111,6 @@ class WindowDisplay final : public Display {
       rendererName_ = info.name;
       vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     }
-    target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, settings_.logicalWidth,
-                                settings_.logicalHeight);
-    if (!target_) return Fail(error, "cannot create the frame texture");
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     Log::Info("window: " + std::to_string(settings_.windowWidth) + "x" + std::to_string(settings_.windowHeight) +
               ", drawing at " + std::to_string(settings_.logicalWidth) + "x" + std::to_string(settings_.logicalHeight) +
@@ -189,41 +187,55 @@ class WindowDisplay final : public Display {
     SDL_PushEvent(&ev);
   }
 
+  // Straight into the window at its own resolution, scaled from logical pixels into the
+  // letterbox; the bars stay black.
   void Draw(const FrameDrawList& frame) override {
     ++frameNumber_;
-    SDL_SetRenderTarget(renderer_, target_);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    logicalHeight_ = frame.height;
-    for (const DrawItem& item : frame.items) {
-      switch (item.kind) {
-        case DrawItem::Kind::Picture: DrawPicture(item); break;
-        case DrawItem::Kind::Box: DrawBox(item.rect, item.color); break;
-        case DrawItem::Kind::Text: DrawText(item); break;
-        case DrawItem::Kind::CheckBox: DrawCheckBox(item); break;
-      }
-    }
     SDL_SetRenderTarget(renderer_, nullptr);
+    ResetView();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
     Viewport v = FitLetterbox(ow, oh, settings_.logicalWidth, settings_.logicalHeight);
-    SDL_Rect dst{v.x, v.y, v.width, v.height};
-    SDL_RenderCopy(renderer_, target_, nullptr, &dst);
+    SDL_Rect view{v.x, v.y, v.width, v.height};
+    SDL_RenderSetViewport(renderer_, &view);  // in output pixels while the scale is 1
+    SDL_RenderSetScale(renderer_, float(v.width) / float(settings_.logicalWidth),
+                       float(v.height) / float(settings_.logicalHeight));
+    SDL_Rect clip{0, 0, settings_.logicalWidth, settings_.logicalHeight};
+    SDL_RenderSetClipRect(renderer_, &clip);
+    DrawItems(frame);
+    ResetView();
+    if (settings_.waitForDrawing && v.width > 0) {
+      // Reading a pixel back cannot finish before everything queued is drawn.
+      SDL_Rect one{v.x + v.width / 2, v.y + v.height / 2, 1, 1};
+      std::uint32_t pixel = 0;
+      SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+    }
     SDL_RenderPresent(renderer_);
     drawn_ = true;
     EvictTexts();
     if (frameNumber_ % 300 == 0) ForgetDeadUploads();
   }
 
-  bool Capture(CapturedFrame& out) override {
+  // The frame drawn again, off screen at the logical resolution, and read back.
+  bool Capture(const FrameDrawList& frame, CapturedFrame& out) override {
     if (!drawn_) return false;
+    if (!target_)
+      target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET,
+                                  settings_.logicalWidth, settings_.logicalHeight);
+    if (!target_ || SDL_SetRenderTarget(renderer_, target_) != 0) {
+      Log::Warning(std::string("capture: no off-screen frame: ") + SDL_GetError());
+      return false;
+    }
+    ResetView();
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    DrawItems(frame);
     CapturedFrame f;
     f.width = settings_.logicalWidth;
     f.height = settings_.logicalHeight;
     f.rgba.resize(std::size_t(f.width) * f.height * 4);
-    SDL_SetRenderTarget(renderer_, target_);
     int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, f.rgba.data(), f.width * 4);
     SDL_SetRenderTarget(renderer_, nullptr);
     if (rc != 0) {
@@ -238,12 +250,31 @@ class WindowDisplay final : public Display {
   struct Picture {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
+    bool opaque = false;  // no see-through pixel: drawn as a plain copy when fully visible
   };
   struct TextTexture {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
     std::uint64_t lastUsed = 0;
   };
+
+  void ResetView() {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderSetScale(renderer_, 1, 1);
+    SDL_RenderSetViewport(renderer_, nullptr);
+  }
+
+  void DrawItems(const FrameDrawList& frame) {
+    logicalHeight_ = frame.height;
+    for (const DrawItem& item : frame.items) {
+      switch (item.kind) {
+        case DrawItem::Kind::Picture: DrawPicture(item); break;
+        case DrawItem::Kind::Box: DrawBox(item.rect, item.color); break;
+        case DrawItem::Kind::Text: DrawText(item); break;
+        case DrawItem::Kind::CheckBox: DrawCheckBox(item); break;
+      }
+    }
+  }
 
   bool Fail(std::string& error, const char* what) {
     error = std::string(what) + ": " + SDL_GetError();
@@ -303,6 +334,7 @@ class WindowDisplay final : public Display {
         p.texture = SDL_CreateTextureFromSurface(renderer_, s);
         p.width = s->w;
         p.height = s->h;
+        p.opaque = Opaque(s);
         SDL_FreeSurface(s);
         if (p.texture) SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
       }
@@ -310,6 +342,33 @@ class WindowDisplay final : public Display {
       it = pictures_.emplace(name, p).first;
     }
     return it->second.texture ? &it->second : nullptr;
+  }
+
+  static bool Opaque(SDL_Surface* s) {
+    if (!s->format->Amask) return true;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return false;
+    bool opaque = true;
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h && opaque; ++y) {
+      const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
+      for (int x = 0; x < rgba->w; ++x)
+        if (row[x * 4 + 3] != 255) {
+          opaque = false;
+          break;
+        }
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return opaque;
+  }
+
+  // Plain copies where nothing turns or mirrors: the renderers' fast path.
+  void Copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect* dst, float angle, SDL_RendererFlip flip) {
+    if (angle == 0 && flip == SDL_FLIP_NONE)
+      SDL_RenderCopyF(renderer_, t, src, dst);
+    else
+      SDL_RenderCopyExF(renderer_, t, src, dst, -angle, nullptr, flip);
   }
 
   void Tint(SDL_Texture* t, const Color& c) {
@@ -321,6 +380,7 @@ class WindowDisplay final : public Display {
   struct Source {
     SDL_Texture* texture = nullptr;
     float x = 0, y = 0, width = 0, height = 0;
+    bool opaque = false;
   };
 
   bool Resolve(const Sprite& sprite, Source& out) {
@@ -331,15 +391,16 @@ class WindowDisplay final : public Display {
       fullH = sprite.texture->height;
     } else if (const Picture* p = PictureNamed(sprite.name)) {
       out.texture = p->texture;
+      out.opaque = p->opaque;
       fullW = p->width;
       fullH = p->height;
     }
     if (!out.texture || fullW <= 0 || fullH <= 0) return false;
     const Rect& r = sprite.rect;
     if (r.width > 0 && r.height > 0)
-      out = {out.texture, r.x, float(fullH) - r.y - r.height, r.width, r.height};
+      out = {out.texture, r.x, float(fullH) - r.y - r.height, r.width, r.height, out.opaque};
     else
-      out = {out.texture, 0, 0, float(fullW), float(fullH)};
+      out = {out.texture, 0, 0, float(fullW), float(fullH), out.opaque};
     return true;
   }
 
@@ -379,6 +440,7 @@ class WindowDisplay final : public Display {
     Source p;
     if (item.rect.width <= 0 || item.rect.height <= 0 || !Resolve(item.sprite, p)) return;
     Tint(p.texture, item.color);
+    SDL_SetTextureBlendMode(p.texture, p.opaque && item.color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     ScreenRect dest = item.rect;
     if (item.preserveAspect && p.width > 0 && p.height > 0) {
       float k = std::min(dest.width / p.width, dest.height / p.height);
@@ -398,7 +460,7 @@ class WindowDisplay final : public Display {
     if (uv.x >= 0 && uv.y >= 0 && uv.x + uv.width <= 1.0001f && uv.y + uv.height <= 1.0001f) {
       SDL_Rect s = src(uv);
       SDL_FRect d = ToSdl(dest);
-      SDL_RenderCopyExF(renderer_, p.texture, &s, &d, -item.angle, nullptr, flip);
+      Copy(p.texture, &s, &d, item.angle, flip);
       return;
     }
     SplitRepeatingUv(uv, pieces_);
@@ -407,7 +469,7 @@ class WindowDisplay final : public Display {
       ScreenRect r{dest.x + piece.part.x * dest.width, dest.y + piece.part.y * dest.height,
                    piece.part.width * dest.width, piece.part.height * dest.height};
       SDL_FRect d = ToSdl(r);
-      SDL_RenderCopyExF(renderer_, p.texture, &s, &d, 0, nullptr, flip);
+      Copy(p.texture, &s, &d, 0, flip);
     }
   }
 
@@ -495,7 +557,7 @@ class WindowDisplay final : public Display {
     Vec2 c = item.rect.center();
     ScreenRect r{c.x - float(t->width) * 0.5f, c.y - float(t->height) * 0.5f, float(t->width), float(t->height)};
     SDL_FRect d = ToSdl(r);
-    SDL_RenderCopyExF(renderer_, t->texture, nullptr, &d, -item.angle, nullptr, SDL_FLIP_NONE);
+    Copy(t->texture, nullptr, &d, item.angle, SDL_FLIP_NONE);
   }
 
   // Texts change every second (timers, scores); the ones not drawn for a while go.
