@@ -17,6 +17,8 @@
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Trace.h"
+#include "platform/store/SaveStore.h"
+#include "platform/store/SettingsStore.h"
 #include "scenes/AllScenes.h"
 #include "scenes/kurakura/KuraKuraScene.h"
 
@@ -59,6 +61,11 @@ int main(int argc, char** argv) {
     engine.random().Seed(*options.seed);
   else
     engine.random().Seed(std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+
+  // The player's saved state and the device settings live in the data directory.
+  auto storeLog = [](std::string_view line) { rt::Log::Warning(line); };
+  engine.AddService<rt::SaveStore>(options.dataDir, storeLog);
+  engine.AddService<rt::SettingsStore>(options.dataDir, storeLog);
 
   rt::RenderSettings settings;
   settings.assetDir = options.assetDir.empty() ? rt::DefaultAssetDir() : options.assetDir;
