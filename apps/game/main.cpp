@@ -20,6 +20,7 @@
 #include "platform/store/SaveStore.h"
 #include "platform/store/SettingsStore.h"
 #include "scenes/AllScenes.h"
+#include "scenes/GameSettings.h"
 #include "scenes/kurakura/KuraKuraScene.h"
 
 namespace {
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
 
   rt::RenderSettings settings;
   settings.assetDir = options.assetDir.empty() ? rt::DefaultAssetDir() : options.assetDir;
+  scenes::Settings().assetDir = settings.assetDir;  // the scenes load their sounds from it
   std::unique_ptr<rt::Display> display;
   if (options.headless) {
     display = rt::MakeHeadlessDisplay(settings);
