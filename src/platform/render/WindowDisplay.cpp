@@ -85,18 +85,22 @@ class WindowDisplay final : public Display {
     if (target_) SDL_DestroyTexture(target_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    if (ttf_) TTF_Quit();
-    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   bool Open(std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error, "cannot start video");
-    video_ = true;
-    if (TTF_Init() != 0) return Fail(error, "cannot start fonts");
-    ttf_ = true;
-    IMG_Init(IMG_INIT_PNG);  // never quit: the image codec shares the library
+    // Video, the GL driver, fonts and images stay up for the rest of the process once
+    // started: unloading the driver would make its own allocations look leaked, and the
+    // image library is shared with the image codec.
+    static bool started = false;
+    if (!started) {
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error, "cannot start video");
+      if (TTF_Init() != 0) return Fail(error, "cannot start fonts");
+      IMG_Init(IMG_INIT_PNG);
+      SDL_GL_LoadLibrary(nullptr);  // held, so closing a window does not unload the driver
+      started = true;
+    }
     window_ = SDL_CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                settings_.windowWidth, settings_.windowHeight, SDL_WINDOW_RESIZABLE);
     if (!window_) return Fail(error, "cannot open a window");
@@ -574,7 +578,6 @@ class WindowDisplay final : public Display {
 
   RenderSettings settings_;
   WindowInput feed_;
-  bool video_ = false, ttf_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* target_ = nullptr;
