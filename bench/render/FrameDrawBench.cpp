@@ -55,17 +55,19 @@ void BM_TurtleFrameWithExtraSprites(benchmark::State& state) {
     engine.pool().Spawn(coin, {-4.2f + 8.4f * float(i % 25) / 24, -7.5f + 15 * float(i / 25) / 19, 0});
   engine.Step(1.0f / 60);
 
-  double drawMs = 0, frameMs = 0;
+  double drawMs = 0, frameMs = 0, layoutMs = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     engine.Step(1.0f / 60);
     frameMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     drawMs += screen.layoutMilliseconds() + screen.drawMilliseconds();
+    layoutMs += screen.layoutMilliseconds();
   }
   const double frames = double(state.iterations());
   state.counters["frame_ms"] = frameMs / frames;
   state.counters["draw_ms"] = drawMs / frames;
   state.counters["draw_share"] = frameMs > 0 ? drawMs / frameMs : 0;
+  state.counters["layout_ms"] = layoutMs / frames;  // part of draw_ms: building the draw list
   state.counters["items"] = double(screen.lastFrame().items.size());
 }
 
