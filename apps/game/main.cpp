@@ -14,6 +14,7 @@
 #include "platform/audio/AudioService.h"
 #include "platform/render/Screen.h"
 #include "platform/render/UiEvents.h"
+#include "platform/ui_panels/Panels.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Trace.h"
@@ -123,6 +124,9 @@ int main(int argc, char** argv) {
     auto now = Clock::now();
     if (!options.fixedDt) dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
     last = now;
+    // The panel service walks its history back on the back key; with none, back leaves.
+    auto* panels = engine.GetService<rt::PanelService>();
+    const bool panelsTakeBack = panels && panels->BackButtonEnabled() && panels->HistorySize() > 0;
     engine.Step(dt);
     ++frames;
     if (options.bot && !botAttached && scenes.IsLoaded(options.scene)) {
@@ -133,7 +137,7 @@ int main(int argc, char** argv) {
       ending = "window_closed";
       break;
     }
-    if (auto* ui = rt::UiEvents::Find(); ui && ui->BackKeyUnclaimed()) {
+    if (auto* ui = rt::UiEvents::Find(); ui && ui->BackKeyUnclaimed() && !panelsTakeBack) {
       ending = "back_key";
       break;
     }

@@ -28,10 +28,13 @@ UiEvents& UiEvents::Install(Engine& engine, int logicalWidth, int logicalHeight)
 
 UiEvents* UiEvents::Find() { return Engine::Exists() ? Engine::Get().GetService<UiEvents>() : nullptr; }
 
-bool UiEvents::BackKeyUnclaimed() const { return Input::Get().GetKeyDown(kBackKey) && !backClaimed_; }
+void UiEvents::ClaimBackKey() { backClaimedFrame_ = engine_.frameCount(); }
+
+bool UiEvents::BackKeyUnclaimed() const {
+  return Input::Get().GetKeyDown(kBackKey) && backClaimedFrame_ != engine_.frameCount();
+}
 
 void UiEvents::Process() {
-  backClaimed_ = false;
   Input& in = Input::Get();
   const Vec2 at = in.pointerPosition();
   const float side = at.x < float(width_) * 0.5f ? -1.0f : 1.0f;

@@ -11,8 +11,10 @@
 // - Pointer steering (on unless switched off): while a press that began on no button or
 //   toggle is held, the "Horizontal" axis is -1 on the left half of the screen and +1 on
 //   the right half; it returns to 0 on release.
-// - The back key: a component that handles it this frame calls ClaimBackKey(); the
-//   application treats an unclaimed press as "leave".
+// - The back key: a component that handles it calls ClaimBackKey() in the same frame (any
+//   phase); the application treats an unclaimed press as "leave".
+#include <cstdint>
+
 #include "platform/runtime/Object.h"
 
 namespace rt {
@@ -35,7 +37,7 @@ class UiEvents {
   Selectable* pressed() const { return pressed_.get(); }
   bool steering() const { return steering_; }
 
-  void ClaimBackKey() { backClaimed_ = true; }
+  void ClaimBackKey();
   // The back key went down this frame and nothing claimed it.
   bool BackKeyUnclaimed() const;
 
@@ -47,7 +49,7 @@ class UiEvents {
   int width_, height_;
   Ref<Selectable> pressed_;
   bool steering_ = false;
-  bool backClaimed_ = false;
+  std::uint64_t backClaimedFrame_ = 0;  // frames count from 1
 };
 
 }  // namespace rt
