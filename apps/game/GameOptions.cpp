@@ -28,6 +28,18 @@ ParseResult ParseGameOptions(int argc, const char* const* argv) {
   app.add_option("--assets", o.assetDir,
                  "Folder of generated pictures and sounds (default: $GLINTMASK_ASSET_DIR, else the build's)")
       ->check(CLI::ExistingDirectory);
+  auto* online = app.add_flag("--online", o.online, "Start in Online mode: scores go to the game server");
+  bool offlineFlag = false;
+  auto* offline = app.add_flag("--offline", offlineFlag, "Start in Offline mode (the default): nothing is sent");
+  online->excludes(offline);
+  app.add_option("--server", o.server,
+                 "The game server's address, e.g. http://host:8642 (default: start glintmask-server on loopback)");
+  auto* player = app.add_option("--player", o.player, "Sign in as this player before the first scene");
+  auto* province = app.add_option("--province", o.province, "The player's home province (with --player)");
+  player->needs(province);
+  province->needs(player);
+  auto* games = app.add_option("--games", o.games, "With --bot: games to play, each next one from the result panel")
+                    ->check(CLI::Range(1, 1000));
 
   ParseResult r;
   try {
@@ -44,6 +56,11 @@ ParseResult ParseGameOptions(int argc, const char* const* argv) {
   if (o.headless && !o.screenshot.empty()) {
     r.message = "glintmask: --screenshot needs a window, which --headless has not (SDL_VIDEODRIVER=offscreen draws "
                 "without a display)";
+    r.exitCode = 2;
+    return r;
+  }
+  if (games->count() > 0 && !o.bot) {
+    r.message = "glintmask: --games needs --bot";
     r.exitCode = 2;
     return r;
   }

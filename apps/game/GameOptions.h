@@ -17,6 +17,11 @@ struct GameOptions {
   bool bot = false;        // a bot plays the game (the turtle game's), then the run ends
   std::string screenshot;  // PNG of the last frame drawn, written when the run ends
   std::string assetDir;    // pictures and sounds; empty: the build's (or $GLINTMASK_ASSET_DIR)
+  bool online = false;     // the starting connectivity mode
+  std::string server;      // the game server's address; empty: start the embedded one
+  std::string player;      // sign in as this player (registered if needed) before the first scene
+  std::string province;
+  int games = 1;           // with --bot: games played in a row, the next started from the result panel
 };
 
 struct ParseResult {

@@ -10,6 +10,11 @@
 #include <thread>
 
 #include "GameOptions.h"
+#include "OnlineSetup.h"
+#include "minigame/end/MiniGame_SendScore.h"
+#include "platform/ui/Selectable.h"
+#include "scenes/GameSettings.h"
+#include "shell/connectivity/InternetStatusMode.h"
 #include "minigame/EventController.h"
 #include "platform/audio/AudioService.h"
 #include "platform/render/Screen.h"
@@ -66,8 +71,41 @@ int main(int argc, char** argv) {
 
   // The player's saved state and the device settings live in the data directory.
   auto storeLog = [](std::string_view line) { rt::Log::Warning(line); };
-  engine.AddService<rt::SaveStore>(options.dataDir, storeLog);
-  engine.AddService<rt::SettingsStore>(options.dataDir, storeLog);
+  auto& saves = engine.AddService<rt::SaveStore>(options.dataDir, storeLog);
+  auto& deviceSettings = engine.AddService<rt::SettingsStore>(options.dataDir, storeLog);
+  if (rt::Trace::Enabled()) {
+    saves.SetChangeHook([](std::string_view key) { rt::Trace::Emit("save", {{"key", std::string(key)}}); });
+    deviceSettings.SetChangeHook([](std::string_view key) { rt::Trace::Emit("setting", {{"key", std::string(key)}}); });
+  }
+
+  // The game server: the one named on the command line, else one started beside the game.
+  rt::ChildProcess embeddedServer;
+  if (!options.server.empty()) {
+    scenes::Settings().serverBase = ApiBase(options.server);
+  } else {
+    std::string error;
+    std::string base = StartEmbeddedServer(embeddedServer, options.dataDir, error);
+    if (base.empty())
+      rt::Log::Warning("No game server: " + error + "; scores cannot be sent");
+    else
+      scenes::Settings().serverBase = base;
+  }
+  rt::Trace::Emit("server", {{"base", scenes::Settings().serverBase}});
+  MiniGame_SendScore::anyAnswered.AddListener([](std::int32_t score, const std::string& answer) {
+    rt::Trace::Emit("score_answer", {{"value", score}, {"answer", answer}});
+  });
+  MiniGame_SendScore::anyFailed.AddListener([](std::int32_t score, const std::string& error) {
+    rt::Trace::Emit("score_failed", {{"value", score}, {"error", error}});
+  });
+  InternetStatusMode::Load()->SetInternetMode(options.online ? InternetMode::Online : InternetMode::Offline);
+  if (!options.player.empty()) {
+    std::string error;
+    if (!SignInPlayer(engine, scenes::Settings().serverBase, options.player, options.province, error)) {
+      std::cerr << "glintmask: cannot sign in as '" << options.player << "': " << error << "\n";
+      return 1;
+    }
+    rt::Trace::Emit("signed_in", {{"player", options.player}});
+  }
 
   rt::RenderSettings settings;
   settings.assetDir = options.assetDir.empty() ? rt::DefaultAssetDir() : options.assetDir;
@@ -106,7 +144,10 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnSignal);
 
   scenes.LoadScene(options.scene);
-  bool botAttached = false;
+  std::uint64_t botSceneId = 0;  // the scene instance the bot plays in
+  int gamesOver = 0;
+  bool retryPressed = false;
+  std::int64_t retryFrame = 0;
 
   // Game loop: a window runs in real time at no more than 60 frames a second (the refresh
   // of a vsync display holds it there anyway); headless runs pace in real time too unless
@@ -129,9 +170,14 @@ int main(int argc, char** argv) {
     const bool panelsTakeBack = panels && panels->BackButtonEnabled() && panels->HistorySize() > 0;
     engine.Step(dt);
     ++frames;
-    if (options.bot && !botAttached && scenes.IsLoaded(options.scene)) {
-      scenes::AttachKuraKuraBot(engine);  // the scene loads during the first frame
-      botAttached = true;
+    if (options.bot) {
+      // The scene loads during the first frame, and again for each further game.
+      auto* playing = scenes.GetSceneByName(options.scene);
+      if (playing && playing->id() != botSceneId) {
+        scenes::AttachKuraKuraBot(engine);
+        botSceneId = playing->id();
+        retryPressed = false;
+      }
     }
     if (screen.closeRequested()) {
       ending = "window_closed";
@@ -141,8 +187,25 @@ int main(int argc, char** argv) {
       ending = "back_key";
       break;
     }
-    if (options.bot && scenes::KuraKuraGameOver(engine)) {
-      ending = "result";
+    if (options.bot && !retryPressed && scenes::KuraKuraGameOver(engine)) {
+      if (++gamesOver >= options.games) {
+        ending = "result";
+        break;
+      }
+      // The next game starts from the result panel, as a player's would.
+      auto* scene = scenes.GetSceneByName(options.scene);
+      auto* retry = scene ? scene->Find("RetryButton") : nullptr;
+      auto* button = retry ? retry->GetComponent<rt::Button>() : nullptr;
+      if (!button || !button->Click()) {
+        std::cerr << "glintmask: the result panel's play-again button cannot be pressed\n";
+        ending = "result";
+        break;
+      }
+      retryPressed = true;
+      retryFrame = frames;
+    }
+    if (retryPressed && frames - retryFrame > 120) {
+      ending = "no_energy";  // the energy pop-up came instead of a new game
       break;
     }
     if (options.frames > 0 && frames >= options.frames) {
@@ -160,6 +223,9 @@ int main(int argc, char** argv) {
       nextFrame += framePeriod;
     }
   }
+  // Scores on their way to the server are waited for, in wall time.
+  if (MiniGame_SendScore::PendingCount() > 0)
+    RunInWallTime(engine, [] { return MiniGame_SendScore::PendingCount() == 0; }, 15);
   rt::Trace::Emit("run_end", {{"reason", ending}, {"frames", std::int64_t(frames)}});
 
   int rc = 0;
@@ -174,6 +240,7 @@ int main(int argc, char** argv) {
   }
   EventController::OnLoadingCompleteEvent.Unsubscribe(&recorder, &TraceRecorder::OnLoadingComplete);
   engine.Shutdown();
+  embeddedServer.Stop();
   rt::Trace::Close();
   return rc;
 }

@@ -17,19 +17,19 @@ void MiniGame_SendScore::Send(std::int32_t score) {
   std::string playerId = _profileSo ? _profileSo->UserId().Value() : std::string("0");
   ++pending_;
   rt::Ref<MiniGame_SendScore> self(this);
+  // Not bound to this component: the answer is awaited even after the scene is gone.
   BackendController::TrySendScore(hostURI + scoreURI, playerId, gameID, std::to_string(score))
       .Subscribe(
-          [self](const std::string& answer) {
+          [self, score](const std::string& answer) {
             rt::Log::Info(answer);
-            if (!self) return;
-            --self->pending_;
-            self->onAnswered.Invoke(answer);
+            --pending_;
+            if (self) self->onAnswered.Invoke(answer);
+            anyAnswered.Invoke(score, answer);
           },
           // A failed submission is dropped: nothing is shown and nothing is retried.
-          [self](const rx::Error& e) {
-            if (!self) return;
-            --self->pending_;
-            self->onFailed.Invoke(e.message);
-          })
-      .AddTo(*this);
+          [self, score](const rx::Error& e) {
+            --pending_;
+            if (self) self->onFailed.Invoke(e.message);
+            anyFailed.Invoke(score, e.message);
+          });
 }

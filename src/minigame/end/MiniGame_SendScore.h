@@ -22,17 +22,21 @@ class MiniGame_SendScore : public rt::Component {
   std::shared_ptr<InternetStatusMode> _internetMode;
   std::int32_t testScore = 0;
 
-  // Fired with the answer text of each submission (the game's trace listens).
+  // Fired with the answer text of each submission while this component exists.
   rt::Notification<const std::string&> onAnswered;
   // Fired with the transport's error text when a submission fails.
   rt::Notification<const std::string&> onFailed;
+  // The same for every submission of the process, also those whose scene is gone.
+  static inline rt::Notification<std::int32_t, const std::string&> anyAnswered;
+  static inline rt::Notification<std::int32_t, const std::string&> anyFailed;
 
   void SendScore(std::int32_t totalScore);
   void SendTestScore();
-  // Submissions whose answer has not arrived yet.
-  int PendingCount() const { return pending_; }
+  // Submissions of the whole process whose answer has not arrived yet. A submission
+  // outlives its scene: playing again at once must not cancel the score just sent.
+  static int PendingCount() { return pending_; }
 
  private:
   void Send(std::int32_t score);
-  int pending_ = 0;
+  static inline int pending_ = 0;
 };

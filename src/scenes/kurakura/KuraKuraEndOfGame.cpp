@@ -102,9 +102,9 @@ void AddKuraKuraEndOfGame(rt::Scene& scene, MiniGameController_KuraKura& game, V
   // Result panel.
   rt::UIPanel& result = Panel(scene, "MiniGame", "Result", canvas, {640, 860}, picture("resultPanel", "result_panel"));
   rt::Transform& r = result.transform();
-  Label(scene, "ResultTitle", r, {0, 300}, 44, texts.value("resultTitle", std::string("Hasil Permainan")));
-  Label(scene, "ResultScoreLabel", r, {0, 120}, 36, texts.value("scoreLabel", std::string("Skor")));
-  hud.resultScore = &Label(scene, "ResultScore", r, {0, 30}, 72, "0");
+  // The panel's picture carries its title and the "Skor" caption; the score sits in its box.
+  hud.resultScore = &Label(scene, "ResultScore", r, {0, 35}, 72, "0");
+  hud.resultScore->color = {0.45f, 0.25f, 0.08f, 1.0f};
   rt::Button& retry = PictureButton(scene, "RetryButton", r, {-180, -250}, picture("retry", "button_retry"));
   rt::Button& board = PictureButton(scene, "LeaderboardButton", r, {0, -250}, picture("leaderboard", "button_leaderboard"));
   rt::Button& home = PictureButton(scene, "HomeButton", r, {180, -250}, picture("home", "button_home"));
@@ -129,10 +129,6 @@ void AddKuraKuraEndOfGame(rt::Scene& scene, MiniGameController_KuraKura& game, V
   sender.gameID = GameID::KuraKura;
   sender._profileSo = Orvik::ProfileSO::Load();
   sender._internetMode = InternetStatusMode::Load();
-  sender.onAnswered.AddListener([](const std::string& answer) {
-    rt::Trace::Emit("score_answer", {{"answer", answer}});
-  });
-  sender.onFailed.AddListener([](const std::string& error) { rt::Trace::Emit("score_failed", {{"error", error}}); });
   game.sendScoreEvent.AddListener([&sender](std::int32_t score) {
     bool online = sender._internetMode && sender._internetMode->InternetMode().Value() == InternetMode::Online;
     rt::Trace::Emit("score_submission", {{"value", score}, {"sent", online}});
