@@ -12,6 +12,7 @@
 #include "GameOptions.h"
 #include "OnlineSetup.h"
 #include "minigame/end/MiniGame_SendScore.h"
+#include "presentation/audio/AudioManager.h"
 #include "platform/ui/Selectable.h"
 #include "scenes/GameSettings.h"
 #include "shell/connectivity/InternetStatusMode.h"
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
   rt::Screen& screen = rt::Screen::Install(engine, settings, std::move(display));
   auto& audio = rt::AudioService::Install(engine, options.headless);
   if (rt::Trace::Enabled()) rt::TraceSounds(audio);
+  AudioManager::Init();  // the stored sound switches (the splash will do this once it exists)
 
   auto& scenes = engine.scenes();
   scenes::RegisterAllScenes(scenes);
