@@ -305,7 +305,7 @@ void BuildKuraKuraScene(rt::Scene& scene) {
   startObject.AddComponent<rt::Image>().sprite = introData.value("button", std::string("button_play"));
   startObject.AddComponent<rt::Button>().interactable = false;  // until the intro has run
   Label(scene, "StartLabel", startObject.transform(), {0, -100}, 40).text =
-      introData.value("label", std::string("Tap to start"));
+      introData.value("label", std::string("Ketuk untuk mulai"));
   auto& start = startObject.AddComponent<StartPlayButton>();
   start.controller = &game;
   start.panel = &introPanel;
