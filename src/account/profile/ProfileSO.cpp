@@ -2,23 +2,9 @@
 
 #include <map>
 
-#include "platform/runtime/Engine.h"
+#include "platform/runtime/DataAssets.h"
 
 namespace Orvik {
-namespace {
-
-std::map<std::string, std::shared_ptr<ProfileSO>, std::less<>>& Assets() {
-  static std::map<std::string, std::shared_ptr<ProfileSO>, std::less<>> assets;
-  static const bool resetWithRuntime = [] {
-    // A new runtime is a new program run: assets start again from their stored values.
-    rt::Engine::AddResetHook([] { Assets().clear(); });
-    return true;
-  }();
-  (void)resetWithRuntime;
-  return assets;
-}
-
-}  // namespace
 
 ProfileSO::ProfileSO(Values stored)
     : _userName(std::move(stored.userName)),
@@ -27,7 +13,7 @@ ProfileSO::ProfileSO(Values stored)
       _domisili(std::move(stored.domisili)) {}
 
 std::shared_ptr<ProfileSO> ProfileSO::Load(std::string_view resourceName) {
-  auto& assets = Assets();
+  auto& assets = rt::DataAssets<ProfileSO>();
   auto it = assets.find(resourceName);
   if (it == assets.end()) it = assets.emplace(std::string(resourceName), std::make_shared<ProfileSO>()).first;
   return it->second;

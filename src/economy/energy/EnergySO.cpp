@@ -2,22 +2,7 @@
 
 #include <map>
 
-#include "platform/runtime/Engine.h"
-
-namespace {
-
-std::map<std::string, std::shared_ptr<EnergySO>, std::less<>>& Assets() {
-  static std::map<std::string, std::shared_ptr<EnergySO>, std::less<>> assets;
-  static const bool resetWithRuntime = [] {
-    // A new runtime is a new program run: assets start again from their stored values.
-    rt::Engine::AddResetHook([] { Assets().clear(); });
-    return true;
-  }();
-  (void)resetWithRuntime;
-  return assets;
-}
-
-}  // namespace
+#include "platform/runtime/DataAssets.h"
 
 EnergySO::EnergySO(std::int32_t maxEnergy, std::int32_t currentEnergy, std::string remainingTime)
     : _maxEnergy(std::make_shared<rx::IntReactiveProperty>(maxEnergy)),
@@ -25,7 +10,7 @@ EnergySO::EnergySO(std::int32_t maxEnergy, std::int32_t currentEnergy, std::stri
       _remainingTime(std::make_shared<rx::StringReactiveProperty>(std::move(remainingTime))) {}
 
 std::shared_ptr<EnergySO> EnergySO::Load(std::string_view assetName) {
-  auto& assets = Assets();
+  auto& assets = rt::DataAssets<EnergySO>();
   auto it = assets.find(assetName);
   if (it == assets.end()) it = assets.emplace(std::string(assetName), std::make_shared<EnergySO>()).first;
   return it->second;
