@@ -201,6 +201,16 @@ void TweenAnimation::DOPlay() {
       if (auto* g = gameObject().GetComponent<CanvasGroup>()) tween_ = DoFade(*g, endValue, duration);
       break;
     case Kind::MoveBy: tween_ = DoLocalMoveBy(transform(), endVector, duration); break;
+    case Kind::Rotate: {
+      Transform* tr = &transform();
+      Vec3 turn = endVector;
+      auto t = std::make_shared<Tween>(Ref<Object>(&gameObject()), duration, [tr, turn]() -> std::function<void(float)> {
+        Quat from = tr->localRotation();
+        return [tr, from, turn](float p) { tr->SetLocalRotation(from * Quat::Euler(turn * p)); };
+      });
+      tween_ = Tweens::Get().Add(t);
+      break;
+    }
     case Kind::Scale: {
       Transform* tr = &transform();
       tween_ = Tweens::Get().ToVec3(Ref<Object>(&gameObject()), [tr] { return tr->localScale(); },

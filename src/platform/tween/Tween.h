@@ -98,11 +98,11 @@ TweenRef DoAlpha(Ref<Object> target, std::function<float()> get, std::function<v
 // A prepared tween animation set up with the scene and started by reference.
 class TweenAnimation : public Component {
  public:
-  enum class Kind { Fade, MoveBy, Scale };
+  enum class Kind { Fade, MoveBy, Scale, Rotate };
   Kind kind = Kind::Fade;
   float duration = 1;
   float endValue = 0;  // Fade: target opacity
-  Vec3 endVector{};    // MoveBy: delta; Scale: target scale
+  Vec3 endVector{};    // MoveBy: delta; Scale: target scale; Rotate: turn in degrees
   Ease ease = Ease::OutQuad;
   int loops = 1;
   LoopType loopType = LoopType::Restart;

@@ -1,7 +1,10 @@
 #include "scenes/shell/ShellScenes.h"
 
 #include "platform/runtime/Engine.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "scenes/SceneData.h"
 #include "shell/LoadingScreen.h"
 
@@ -23,6 +26,21 @@ void BuildLoadingScene(rt::Scene& scene) {
   group.alpha = data.value("startOpacity", 0.0f);
   auto& view = canvas.AddComponent<View_Loading>();
   view.fadeDuration = data.value("fadeSeconds", 1.0f);
+  // A full-screen picture (it carries the "Memuat..." title) and a turning spinner.
+  auto& background = scene.CreateObject("Background", &canvas.transform());
+  background.AddComponent<rt::Image>().sprite = data.value("background", std::string("bg_loading"));
+  auto& spinner = scene.CreateObject("Spinner", &canvas.transform());
+  auto& rect = spinner.AddComponent<rt::RectTransform>();
+  rect.anchoredPosition = {0, data.value("spinnerY", -420.0f)};
+  rect.sizeDelta = {128, 128};
+  spinner.AddComponent<rt::Image>().sprite = data.value("spinner", std::string("loading_spinner"));
+  auto& spin = spinner.AddComponent<rt::TweenAnimation>();
+  spin.kind = rt::TweenAnimation::Kind::Rotate;
+  spin.endVector = {0, 0, -360};
+  spin.duration = data.value("spinnerTurnSeconds", 1.2f);
+  spin.ease = rt::Ease::Linear;
+  spin.loops = -1;
+  spin.autoPlay = true;
 }
 
 void BuildStandInScene(rt::Scene& scene) { scene.CreateObject(scene.name()); }
