@@ -15,20 +15,20 @@ namespace {
 // Seconds of sound in a WAV file, or a negative number when SDL cannot read it.
 float MeasureWav(const std::vector<std::uint8_t>& bytes, std::string& error) {
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec format{};
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
+  if (!rw || !SDL_LoadWAV_RW(rw, 1, &format, &buffer, &length)) {
     error = SDL_GetError();
     return -1;
   }
   SDL_FreeWAV(buffer);
-  const int frameBytes = int(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-  if (frameBytes <= 0 || spec.freq <= 0) {
+  const int frameBytes = int(SDL_AUDIO_BITSIZE(format.format) / 8) * format.channels;
+  if (frameBytes <= 0 || format.freq <= 0) {
     error = "no samples";
     return -1;
   }
-  return float(double(length) / frameBytes / spec.freq);
+  return float(double(length) / frameBytes / format.freq);
 }
 
 void PutLE(std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
