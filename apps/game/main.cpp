@@ -126,7 +126,12 @@ int main(int argc, char** argv) {
   rt::Screen& screen = rt::Screen::Install(engine, settings, std::move(display));
   auto& audio = rt::AudioService::Install(engine, options.headless);
   if (rt::Trace::Enabled()) rt::TraceSounds(audio);
-  AudioManager::Init();  // the stored sound switches (the splash will do this once it exists)
+  AudioManager::Init();
+  // Panel buttons click through the audio service, at its button-sound volume.
+  rt::ButtonSoundPlayer::Get().play = [&audio](const std::string& sound, float volume) {
+    audio.SetButtonSoundVolume(volume);
+    audio.PlayButtonSound(sound);
+  };  // the stored sound switches (the splash will do this once it exists)
 
   auto& scenes = engine.scenes();
   scenes::RegisterAllScenes(scenes);

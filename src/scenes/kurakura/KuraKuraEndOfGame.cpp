@@ -108,6 +108,9 @@ void AddKuraKuraEndOfGame(rt::Scene& scene, MiniGameController_KuraKura& game, V
   rt::Button& retry = PictureButton(scene, "RetryButton", r, {-180, -250}, picture("retry", "button_retry"));
   rt::Button& board = PictureButton(scene, "LeaderboardButton", r, {0, -250}, picture("leaderboard", "button_leaderboard"));
   rt::Button& home = PictureButton(scene, "HomeButton", r, {180, -250}, picture("home", "button_home"));
+  const std::string click = data.value("buttonSound", std::string("sfx_button"));
+  for (rt::Button* b : {&retry, &board, &home})
+    b->onClick.AddListener([click] { rt::ButtonSoundPlayer::Get().Play(click); });
   retry.onClick.AddListener([&hud] { hud.RestartGame(); });
   board.onClick.AddListener([&hud] { hud.ShowLeaderboard(); });
   home.onClick.AddListener([&hud] { hud.GoToHomeScene(); });
