@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <random>
@@ -28,21 +29,12 @@ std::optional<long> Number(const std::string& text) {
 // The game killed at random moments while it plays and saves: its stores always open
 // cleanly, and energy is only ever a value the game could have written.
 TEST(KillDuringSave, StoresSurviveTheGameBeingKilledAtAnyMoment) {
-  const auto dir = std::filesystem::temp_directory_path() / "gm-e2e-kill";
+  const auto dir = std::filesystem::temp_directory_path() / ("gm-e2e-kill-" + std::to_string(::getpid()));
   auto args = [&](int seed) {
     return std::vector<std::string>{"--headless", "--fixed-dt", "--offline", "--server", "http://127.0.0.1:9", "--bot",
-                                    "--games", "6", "--seed", std::to_string(seed), "--data-dir", dir.string()};
+                                    "--games", "6", "--seed", std::to_string(seed), "--data-dir", dir.string(),
+                                    "--trace", "-"};
   };
-  // One whole run first, to know how long a run lasts in this build.
-  std::filesystem::remove_all(dir);
-  auto started = std::chrono::steady_clock::now();
-  {
-    rt::ChildProcess whole;
-    ASSERT_TRUE(whole.Start(GLINTMASK_GAME_EXE, args(0)));
-    whole.WaitForLine("\x01never", 120s);
-    ASSERT_EQ(whole.Stop(), 0);
-  }
-  const int runMs = int(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count());
   std::mt19937 random(20261223);
   int killedMidRun = 0;
   constexpr int kRounds = 30;
@@ -56,10 +48,19 @@ TEST(KillDuringSave, StoresSurviveTheGameBeingKilledAtAnyMoment) {
     }
     rt::ChildProcess game;
     ASSERT_TRUE(game.Start(GLINTMASK_GAME_EXE, args(round)));
-    // A round that starts with energy spent runs shorter: kill it earlier.
-    const int window = round % 2 == 0 ? runMs * 9 / 10 : runMs * 4 / 10;
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(5, std::max(10, window))(random)));
-    if (game.Running()) {
+    // Killed just after its n-th save is reported, while the next ones are under way; the
+    // moment follows the game's progress, not the machine's speed.
+    const int killAfter = std::uniform_int_distribution<int>(1, 10)(random);
+    int reported = 0;
+    while (reported < killAfter) {
+      auto line = game.WaitForLine("", 60s);
+      if (!line) break;  // the run ended first
+      if (line->find("\"event\":\"save\"") != std::string::npos ||
+          line->find("\"event\":\"setting\"") != std::string::npos)
+        ++reported;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random)));
+    if (reported == killAfter && game.Running()) {
       ::kill(game.pid(), SIGKILL);
       ++killedMidRun;
     }
@@ -82,6 +83,6 @@ TEST(KillDuringSave, StoresSurviveTheGameBeingKilledAtAnyMoment) {
       EXPECT_LE(energy, 5);
     }
   }
-  EXPECT_GT(killedMidRun, kRounds / 3) << "many rounds must really be killed while running";
+  EXPECT_GT(killedMidRun, kRounds / 2) << "most rounds must really be killed while running";
   std::filesystem::remove_all(dir);
 }
