@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "connection_pool.hpp"
 #include "storage.hpp"
 
 namespace glintmask::server {
@@ -84,11 +85,10 @@ CivilDate DateOrEpoch(const std::string& s) { return ParseDate(s).value_or(Civil
 class PostgresStorage final : public Storage {
  public:
   PostgresStorage(std::string url, int pool_size) : url_(std::move(url)) {
-    for (int i = 0; i < std::max(1, pool_size); ++i) free_.push_back(Connect());
-    all_ = free_;
+    for (int i = 0; i < std::max(1, pool_size); ++i) pool_.Add(Connect());
   }
   ~PostgresStorage() override {
-    for (PGconn* c : all_) PQfinish(c);
+    for (PGconn* c : pool_.All()) PQfinish(c);
   }
 
   std::string Describe() const override { return RedactUrl(url_); }
@@ -385,30 +385,16 @@ class PostgresStorage final : public Storage {
   };
 
   struct Lease {
-    explicit Lease(PostgresStorage& s) : owner(s) {
-      std::unique_lock lock(s.mutex_);
-      s.cv_.wait(lock, [&] { return !s.free_.empty(); });
-      conn = s.free_.back();
-      s.free_.pop_back();
-      lock.unlock();
+    explicit Lease(PostgresStorage& s) : pool(s.pool_), conn(pool.Take()) {
       if (PQstatus(conn) != CONNECTION_OK) PQreset(conn);
     }
-    ~Lease() {
-      {
-        std::lock_guard lock(owner.mutex_);
-        owner.free_.push_back(conn);
-      }
-      owner.cv_.notify_one();
-    }
-    PostgresStorage& owner;
+    ~Lease() { pool.Give(conn); }
+    ConnectionPool<PGconn*>& pool;
     PGconn* conn;
   };
 
   std::string url_;
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  std::vector<PGconn*> free_;
-  std::vector<PGconn*> all_;
+  ConnectionPool<PGconn*> pool_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "connection_pool.hpp"
 #include "storage.hpp"
 
 namespace glintmask::server {
@@ -143,11 +144,10 @@ class SqliteStorage final : public Storage {
       std::error_code ec;
       std::filesystem::create_directories(parent, ec);
     }
-    for (int i = 0; i < std::max(1, pool_size); ++i) free_.push_back(OpenConnection());
-    all_ = free_;
+    for (int i = 0; i < std::max(1, pool_size); ++i) pool_.Add(OpenConnection());
   }
   ~SqliteStorage() override {
-    for (sqlite3* db : all_) sqlite3_close(db);
+    for (sqlite3* db : pool_.All()) sqlite3_close(db);
   }
 
   std::string Describe() const override { return "sqlite:" + path_; }
@@ -352,28 +352,14 @@ class SqliteStorage final : public Storage {
 
   // A connection borrowed from the pool for one call.
   struct Lease {
-    explicit Lease(SqliteStorage& s) : owner(s) {
-      std::unique_lock lock(s.mutex_);
-      s.cv_.wait(lock, [&] { return !s.free_.empty(); });
-      db = s.free_.back();
-      s.free_.pop_back();
-    }
-    ~Lease() {
-      {
-        std::lock_guard lock(owner.mutex_);
-        owner.free_.push_back(db);
-      }
-      owner.cv_.notify_one();
-    }
-    SqliteStorage& owner;
+    explicit Lease(SqliteStorage& s) : pool(s.pool_), db(pool.Take()) {}
+    ~Lease() { pool.Give(db); }
+    ConnectionPool<sqlite3*>& pool;
     sqlite3* db;
   };
 
   std::string path_;
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  std::vector<sqlite3*> free_;
-  std::vector<sqlite3*> all_;
+  ConnectionPool<sqlite3*> pool_;
 };
 
 }  // namespace
