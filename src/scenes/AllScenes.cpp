@@ -4,6 +4,7 @@
 
 #include "scenes/animalkit/AnimalBot.h"
 #include "scenes/ikan/IkanScene.h"
+#include "scenes/kupukupu/KupuKupuScene.h"
 #include "scenes/kurakura/KuraKuraScene.h"
 #include "scenes/shell/ShellScenes.h"
 
@@ -19,6 +20,7 @@ struct SceneBot {
 constexpr SceneBot kBots[] = {
     {kKuraKuraScene, AttachKuraKuraBot},
     {kIkanScene, AttachIkanBot},
+    {kKupuKupuScene, AttachKupuKupuBot},
 };
 
 const SceneBot* BotOf(const std::string& scene) {
@@ -33,6 +35,7 @@ void RegisterAllScenes(rt::SceneManager& scenes) {
   // Real scenes first; the shell fills the remaining names with stand-ins.
   RegisterKuraKuraScene(scenes);
   RegisterIkanScene(scenes);
+  RegisterKupuKupuScene(scenes);
   RegisterShellScenes(scenes);
 }
 
