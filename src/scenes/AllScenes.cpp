@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "scenes/animalkit/AnimalBot.h"
+#include "scenes/bebek/BebekScene.h"
 #include "scenes/kurakura/KuraKuraScene.h"
 #include "scenes/shell/ShellScenes.h"
 
@@ -17,6 +18,7 @@ struct SceneBot {
 // One row per game scene that a bot can play.
 constexpr SceneBot kBots[] = {
     {kKuraKuraScene, AttachKuraKuraBot},
+    {kBebekScene, AttachBebekBot},
 };
 
 const SceneBot* BotOf(const std::string& scene) {
@@ -30,6 +32,7 @@ const SceneBot* BotOf(const std::string& scene) {
 void RegisterAllScenes(rt::SceneManager& scenes) {
   // Real scenes first; the shell fills the remaining names with stand-ins.
   RegisterKuraKuraScene(scenes);
+  RegisterBebekScene(scenes);
   RegisterShellScenes(scenes);
 }
 
