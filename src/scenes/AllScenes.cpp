@@ -4,6 +4,7 @@
 
 #include "scenes/animalkit/AnimalBot.h"
 #include "scenes/bebek/BebekScene.h"
+#include "scenes/gajah/GajahScene.h"
 #include "scenes/kurakura/KuraKuraScene.h"
 #include "scenes/shell/ShellScenes.h"
 
@@ -19,6 +20,7 @@ struct SceneBot {
 constexpr SceneBot kBots[] = {
     {kKuraKuraScene, AttachKuraKuraBot},
     {kBebekScene, AttachBebekBot},
+    {kGajahScene, AttachGajahBot},
 };
 
 const SceneBot* BotOf(const std::string& scene) {
@@ -33,6 +35,7 @@ void RegisterAllScenes(rt::SceneManager& scenes) {
   // Real scenes first; the shell fills the remaining names with stand-ins.
   RegisterKuraKuraScene(scenes);
   RegisterBebekScene(scenes);
+  RegisterGajahScene(scenes);
   RegisterShellScenes(scenes);
 }
 
