@@ -127,11 +127,7 @@ int main(int argc, char** argv) {
   auto& audio = rt::AudioService::Install(engine, options.headless);
   if (rt::Trace::Enabled()) rt::TraceSounds(audio);
   AudioManager::Init();
-  // Panel buttons click through the audio service, at its button-sound volume.
-  rt::ButtonSoundPlayer::Get().play = [&audio](const std::string& sound, float volume) {
-    audio.SetButtonSoundVolume(volume);
-    audio.PlayButtonSound(sound);
-  };  // the stored sound switches (the splash will do this once it exists)
+  AudioManager::ConnectPanelButtonSounds(audio);
 
   auto& scenes = engine.scenes();
   scenes::RegisterAllScenes(scenes);
