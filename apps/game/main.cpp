@@ -13,6 +13,7 @@
 #include "OnlineSetup.h"
 #include "minigame/end/MiniGame_SendScore.h"
 #include "presentation/audio/AudioManager.h"
+#include "server/backend/BackendController.h"
 #include "platform/ui/Selectable.h"
 #include "scenes/GameSettings.h"
 #include "shell/connectivity/InternetStatusMode.h"
@@ -78,19 +79,18 @@ int main(int argc, char** argv) {
     deviceSettings.SetChangeHook([](std::string_view key) { rt::Trace::Emit("setting", {{"key", std::string(key)}}); });
   }
 
-  // The game server: the one named on the command line, else one started beside the game.
-  rt::ChildProcess embeddedServer;
+  // The game server: the one named on the command line, else one started beside the game
+  // when the first request goes to it (a run that sends nothing starts none).
+  std::shared_ptr<EmbeddedServerTransport> embeddedServer;
   if (!options.server.empty()) {
     scenes::Settings().serverBase = ApiBase(options.server);
+    rt::Trace::Emit("server", {{"base", scenes::Settings().serverBase}});
   } else {
-    std::string error;
-    std::string base = StartEmbeddedServer(embeddedServer, options.dataDir, error);
-    if (base.empty())
-      rt::Log::Warning("No game server: " + error + "; scores cannot be sent");
-    else
-      scenes::Settings().serverBase = base;
+    embeddedServer = std::make_shared<EmbeddedServerTransport>(options.dataDir);
+    embeddedServer->onStarted = [](const std::string& base) { rt::Trace::Emit("server", {{"base", base}}); };
+    BackendController::SetTransport(embeddedServer);
+    scenes::Settings().serverBase = std::string(kEmbeddedServerBase);
   }
-  rt::Trace::Emit("server", {{"base", scenes::Settings().serverBase}});
   MiniGame_SendScore::anyAnswered.AddListener([](std::int32_t score, const std::string& answer) {
     rt::Trace::Emit("score_answer", {{"value", score}, {"answer", answer}});
   });
@@ -126,11 +126,7 @@ int main(int argc, char** argv) {
   auto& audio = rt::AudioService::Install(engine, options.headless);
   if (rt::Trace::Enabled()) rt::TraceSounds(audio);
   AudioManager::Init();
-  // Panel buttons click through the audio service, at its button-sound volume.
-  rt::ButtonSoundPlayer::Get().play = [&audio](const std::string& sound, float volume) {
-    audio.SetButtonSoundVolume(volume);
-    audio.PlayButtonSound(sound);
-  };  // the stored sound switches (the splash will do this once it exists)
+  AudioManager::ConnectPanelButtonSounds(audio);
 
   auto& scenes = engine.scenes();
   scenes::RegisterAllScenes(scenes);
@@ -246,7 +242,7 @@ int main(int argc, char** argv) {
   }
   EventController::OnLoadingCompleteEvent.Unsubscribe(&recorder, &TraceRecorder::OnLoadingComplete);
   engine.Shutdown();
-  embeddedServer.Stop();
+  if (embeddedServer) embeddedServer->StopServer();
   rt::Trace::Close();
   return rc;
 }

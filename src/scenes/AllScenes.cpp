@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "scenes/animalkit/AnimalBot.h"
+#include "scenes/bebek/BebekScene.h"
+#include "scenes/gajah/GajahScene.h"
 #include "scenes/ikan/IkanScene.h"
 #include "scenes/kupukupu/KupuKupuScene.h"
 #include "scenes/kurakura/KuraKuraScene.h"
@@ -21,6 +23,8 @@ constexpr SceneBot kBots[] = {
     {kKuraKuraScene, AttachKuraKuraBot},
     {kIkanScene, AttachIkanBot},
     {kKupuKupuScene, AttachKupuKupuBot},
+    {kBebekScene, AttachBebekBot},
+    {kGajahScene, AttachGajahBot},
 };
 
 const SceneBot* BotOf(const std::string& scene) {
@@ -36,6 +40,8 @@ void RegisterAllScenes(rt::SceneManager& scenes) {
   RegisterKuraKuraScene(scenes);
   RegisterIkanScene(scenes);
   RegisterKupuKupuScene(scenes);
+  RegisterBebekScene(scenes);
+  RegisterGajahScene(scenes);
   RegisterShellScenes(scenes);
 }
 
