@@ -48,6 +48,12 @@ void BM_BebekFullGame(benchmark::State& state) {
 void BM_GajahFullGame(benchmark::State& state) {
   FullGame(state, scenes::RegisterGajahScene, scenes::kGajahScene, scenes::AttachGajahBot);
 }
+void BM_IkanFullGame(benchmark::State& state) {
+  FullGame(state, scenes::RegisterIkanScene, scenes::kIkanScene, scenes::AttachIkanBot);
+}
+void BM_KupuKupuFullGame(benchmark::State& state) {
+  FullGame(state, scenes::RegisterKupuKupuScene, scenes::kKupuKupuScene, scenes::AttachKupuKupuBot);
+}
 BENCHMARK(BM_BebekFullGame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GajahFullGame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_IkanFullGame)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -131,16 +131,7 @@ void MiniGameController_Ikan::SpawnCoin() {
 
 void MiniGameController_Ikan::SpawnObstacle() {
   if (!obstacleTemplate) return;
-  const rt::Vec3 at = BandPoint(2.4f);
-  auto& o = rt::Engine::Get().pool().Spawn(*obstacleTemplate, at);
-  ObstacleObject* obstacle = o.GetComponent<ObstacleObject>();
-  currentObstacle_ = obstacle;
-  rt::Trace::Emit("obstacle_placed", {{"x", at.x}, {"y", at.y}});
-  if (!obstacle) return;
-  rt::Ref<MiniGameController_Ikan> self(this);
-  obstacle->AddObstacleDeadListener([self] {
-    if (self) self->OnObstacleDeadEvent();
-  });
+  currentObstacle_ = PlaceObstacle(*obstacleTemplate, BandPoint(2.4f), [this] { OnObstacleDeadEvent(); });
 }
 
 void MiniGameController_Ikan::OnObstacleDeadEvent() {

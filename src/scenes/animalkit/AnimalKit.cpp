@@ -57,6 +57,21 @@ rt::Text& Label(rt::Scene& scene, const char* name, rt::Transform& parent, rt::V
   return t;
 }
 
+rt::SpriteRenderer& AddSprite(rt::GameObject& o, const std::string& sprite, rt::Vec2 size, int order) {
+  auto& r = o.AddComponent<rt::SpriteRenderer>();
+  r.sprite = sprite;
+  r.size = size;
+  r.sortingOrder = order;
+  return r;
+}
+
+rt::CircleCollider2D& AddTriggerCircle(rt::GameObject& o, float radius) {
+  auto& col = o.AddComponent<rt::CircleCollider2D>();
+  col.radius = radius;
+  col.isTrigger = true;
+  return col;
+}
+
 void StartPlayButton::Start() {
   OfferOperation("AllowStart", [this] {
     if (_button && !pressed_) _button->interactable = true;

@@ -23,6 +23,8 @@ class ChangeImageAndBlink;
 
 namespace rt {
 class Camera;
+class CircleCollider2D;
+class SpriteRenderer;
 class Text;
 }  // namespace rt
 
@@ -39,6 +41,11 @@ std::shared_ptr<rt::AnimatorController> HitMachine(const std::string& name, rt::
 
 // A text label on the canvas at `at` (canvas pixels from the centre).
 rt::Text& Label(rt::Scene& scene, const char* name, rt::Transform& parent, rt::Vec2 at, int size);
+
+// A picture on a field object, `size` world units large, drawn in `order`.
+rt::SpriteRenderer& AddSprite(rt::GameObject& o, const std::string& sprite, rt::Vec2 size, int order = 0);
+// A circle that reports overlaps without pushing (what the player's object passes through).
+rt::CircleCollider2D& AddTriggerCircle(rt::GameObject& o, float radius);
 
 // Keeps the scene's object templates alive as long as the scene.
 class PrefabStore : public rt::Component {

@@ -98,14 +98,11 @@ void BuildIkanScene(rt::Scene& scene) {
                                            {"BaloonPop", "", {"balloon_pop", popLength, false}, 1, ""}});
   auto nextColour = std::make_shared<std::size_t>(0);
   rt::Prefab& balloonTemplate = store.Add("Baloon", [=](rt::GameObject& o) {
-    auto& col = o.AddComponent<rt::CircleCollider2D>();
-    col.radius = balloonRadius;
-    col.isTrigger = true;
+    AddTriggerCircle(o, balloonRadius);
     auto& picture = o.scene().CreateObject("Picture", &o.transform());
-    auto& sprite = picture.AddComponent<rt::SpriteRenderer>();
-    sprite.sprite = colours.empty() ? std::string("balloon") : colours[(*nextColour)++ % colours.size()];
-    sprite.size = balloonSize;
-    sprite.sortingOrder = 4;  // over the fish, which swims onto the balloon it inflates
+    // Over the fish, which swims onto the balloon it inflates.
+    AddSprite(picture, colours.empty() ? std::string("balloon") : colours[(*nextColour)++ % colours.size()],
+              balloonSize, 4);
     auto& animator = picture.AddComponent<rt::Animator>();
     animator.SetController(balloonMachine);
     picture.AddComponent<StateSprite>().pictures = {{"BaloonPop", popSprite}};
@@ -123,10 +120,7 @@ void BuildIkanScene(rt::Scene& scene) {
   const rt::Vec2 fishSize = Vec2Of(fishData, "size", {1.3f, 1.3f});
   auto& fishObject = scene.CreateObject("Ikan");
   fishObject.transform().SetPosition({fishAt.x, fishAt.y, 0});
-  auto& fishSprite = fishObject.AddComponent<rt::SpriteRenderer>();
-  fishSprite.sprite = fishData.value("sprite", std::string("animal_ikan"));
-  fishSprite.size = fishSize;
-  fishSprite.sortingOrder = 3;
+  auto& fishSprite = AddSprite(fishObject, fishData.value("sprite", std::string("animal_ikan")), fishSize, 3);
   auto& water = fishObject.AddComponent<rt::Animator>();
   water.SetController(Machine("Water", {{"WaterIdle", "", {"water_idle", 1, true}, 1, ""},
                                         {"WaterStart", "", {"water_spray", 0.5f, true}, 1, ""}},
@@ -149,13 +143,8 @@ void BuildIkanScene(rt::Scene& scene) {
   auto& crossBody = crossObject.AddComponent<rt::Rigidbody2D>();
   crossBody.SetGravityScale(0);
   crossBody.SetFreezeRotation(true);
-  auto& crossCol = crossObject.AddComponent<rt::CircleCollider2D>();
-  crossCol.radius = crossRadius;
-  crossCol.isTrigger = true;
-  auto& crossSprite = crossObject.AddComponent<rt::SpriteRenderer>();
-  crossSprite.sprite = crossData.value("sprite", std::string("crosshair"));
-  crossSprite.size = crossSize;
-  crossSprite.sortingOrder = 6;
+  AddTriggerCircle(crossObject, crossRadius);
+  AddSprite(crossObject, crossData.value("sprite", std::string("crosshair")), crossSize, 6);
   auto& sensor = crossObject.AddComponent<Crosshair_Ikan>();
   sensor.OnGetCoinEvent.AddListener([&fish] { fish.CollectCoin(); });
   sensor.OnGetObstacleEvent.AddListener([&fish] { fish.CollideObstacle(); });
@@ -169,10 +158,7 @@ void BuildIkanScene(rt::Scene& scene) {
   const rt::Vec2 dropSize = Vec2Of(jetData, "size", {0.22f, 0.33f});
   for (int i = 0; i < dropCount; ++i) {
     auto& drop = scene.CreateObject("WaterDrop", &jetObject.transform());
-    auto& s = drop.AddComponent<rt::SpriteRenderer>();
-    s.sprite = jetData.value("sprite", std::string("water_drop"));
-    s.size = dropSize;
-    s.sortingOrder = 5;
+    auto& s = AddSprite(drop, jetData.value("sprite", std::string("water_drop")), dropSize, 5);
     s.SetEnabled(false);
     auto& shown = drop.AddComponent<StateSprite>();
     shown.animator = &water;

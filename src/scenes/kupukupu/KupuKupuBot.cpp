@@ -11,6 +11,7 @@
 #include "minigame/animals/Bee.h"
 #include "minigame/animals/KupuKupu.h"
 #include "minigame/animals/MiniGameController_KupuKupu.h"
+#include "minigame/animals/SpawnManager.h"
 #include "minigame/animals/VerticalMoveMotor.h"
 #include "platform/bodies/Collider2D.h"
 #include "platform/camera/Camera.h"
@@ -43,9 +44,16 @@ class KupuKupuBot : public AnimalBot {
     const float step = std::max(kupu->moveSpeed, 1e-3f);            // per frame at full input
     const float perSecond = step / std::max(rt::Time::deltaTime(), 1e-4f);
 
-    std::vector<Thing> things;
-    for (auto& o : gameObject().scene().objects()) {
-      if (!o->activeInHierarchy() || !rt::Engine::Get().pool().IsSpawned(*o)) continue;
+    // Everything the spawner placed drifts under its parent.
+    if (!field_) {
+      auto* spawner = gameObject().scene().FindComponent<SpawnManager>();
+      field_ = spawner ? spawner->spawnedObjectParent : nullptr;
+    }
+    if (!field_) return Rest();
+    things_.clear();
+    for (rt::Transform* child : field_->children()) {
+      rt::GameObject* o = &child->gameObject();
+      if (!o->activeInHierarchy()) continue;
       auto* col = o->GetComponent<rt::Collider2D>();
       auto* motor = o->GetComponent<VerticalMoveMotor>();
       if (!col || !col->enabled() || !motor) continue;
@@ -54,11 +62,11 @@ class KupuKupuBot : public AnimalBot {
       const float speed = motor->isMove ? motor->moveSpeed : 0;
       const float r = col->bounds().extents.x;
       if (o->GetComponent<Bee>())
-        things.push_back({p.x, p.y, r, speed, -1});
+        things_.push_back({p.x, p.y, r, speed, -1});
       else if (o->CompareTag("Pemo"))
-        things.push_back({p.x, p.y, r, speed, 50});
+        things_.push_back({p.x, p.y, r, speed, 50});
       else if (o->GetComponent<Coin>())
-        things.push_back({p.x, p.y, r, speed, 1});
+        things_.push_back({p.x, p.y, r, speed, 1});
     }
 
     rt::Camera* cam = rt::Camera::main();
@@ -70,7 +78,7 @@ class KupuKupuBot : public AnimalBot {
     auto clearFor = [&](float x, float pad) {
       const float L = std::fabs(x - at.x), dir = x >= at.x ? 1.0f : -1.0f;
       float clear = 1e9f;
-      for (const Thing& t : things) {
+      for (const Thing& t : things_) {
         if (t.value >= 0 || t.speed <= 0) continue;
         const float tall = t.r + reach;
         const float levelFrom = (t.y - at.y - tall) / t.speed - pad * 0.5f, levelTo = (t.y - at.y + tall) / t.speed + pad * 0.5f;
@@ -97,7 +105,7 @@ class KupuKupuBot : public AnimalBot {
         longest = touch, longestX = x;
       if (clearFor(x, kRoom) < kSafeAhead) continue;
       float score = -std::fabs(x - at.x) * 0.05f;
-      for (const Thing& t : things) {
+      for (const Thing& t : things_) {
         if (t.value <= 0 || std::fabs(t.x - x) > t.r + reach * 0.8f) continue;
         const float dy = t.y - at.y;
         const float arrive = t.speed > 0 ? dy / t.speed : 0;
@@ -110,6 +118,10 @@ class KupuKupuBot : public AnimalBot {
     if (bestScore <= -1e9f) best = longestX;  // nowhere safe for long: the lane that stays clear longest
     input.SetAxis("Horizontal", std::clamp((best - at.x) / step, -1.0f, 1.0f));
   }
+
+ private:
+  rt::Transform* field_ = nullptr;
+  std::vector<Thing> things_;  // kept between frames to spare the allocations
 };
 
 }  // namespace

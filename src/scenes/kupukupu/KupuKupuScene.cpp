@@ -52,15 +52,8 @@ Drift DriftOf(const json& node, const json& field, const char* tag, const char* 
 
 void BuildDrift(rt::GameObject& o, const Drift& d) {
   if (!d.tag.empty()) o.SetTag(d.tag);
-  if (d.radius > 0) {
-    auto& col = o.AddComponent<rt::CircleCollider2D>();
-    col.radius = d.radius;
-    col.isTrigger = true;
-  }
-  auto& sprite = o.AddComponent<rt::SpriteRenderer>();
-  sprite.sprite = d.sprite;
-  sprite.size = d.size;
-  sprite.sortingOrder = 1;
+  if (d.radius > 0) AddTriggerCircle(o, d.radius);
+  AddSprite(o, d.sprite, d.size, 1);
   auto& motor = o.AddComponent<VerticalMoveMotor>();
   motor._direction = YDirection::Down;
   motor.moveSpeed = d.speed;
@@ -144,13 +137,8 @@ void BuildKupuKupuScene(rt::Scene& scene) {
     auto& rb = o.AddComponent<rt::Rigidbody2D>();
     rb.SetGravityScale(0);
     rb.SetFreezeRotation(true);
-    auto& col = o.AddComponent<rt::CircleCollider2D>();
-    col.radius = kupuRadius;
-    col.isTrigger = true;
-    auto& sprite = o.AddComponent<rt::SpriteRenderer>();
-    sprite.sprite = kupuSprite;
-    sprite.size = kupuSize;
-    sprite.sortingOrder = 3;
+    AddTriggerCircle(o, kupuRadius);
+    AddSprite(o, kupuSprite, kupuSize, 3);
     o.AddComponent<KupuKupu>().moveSpeed = kupuSpeed;
     o.AddComponent<SpriteScreenClamper>().clampCamera = cam;
   });

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "FieldTemplates.h"
 #include "SceneFixture.h"
 #include "minigame/Coin.h"
 #include "minigame/EventController.h"
@@ -31,16 +32,8 @@ class IkanTest : public ::testing::Test, public SceneFixture {
                               auto& image = o.scene().CreateObject("Picture", &o.transform());
                               o.AddComponent<Baloon>().baloonImage = &image.transform();
                             }};
-  rt::Prefab coinTemplate{"Coin", [](rt::GameObject& o) {
-                            o.SetTag("Coin");
-                            o.AddComponent<rt::CircleCollider2D>().radius = 0.3f;
-                            o.AddComponent<Coin>();
-                          }};
-  rt::Prefab obstacleTemplate{"Rock", [](rt::GameObject& o) {
-                                o.SetTag("Enemy");
-                                o.AddComponent<rt::BoxCollider2D>().size = {0.6f, 0.6f};
-                                o.AddComponent<ObstacleObject>();
-                              }};
+  rt::Prefab coinTemplate = TestCoin(0.3f);
+  rt::Prefab obstacleTemplate = TestObstacle({0.6f, 0.6f});
   MiniGameController_Ikan* game = nullptr;
   Ikan* fish = nullptr;
   rt::GameObject* crosshair = nullptr;

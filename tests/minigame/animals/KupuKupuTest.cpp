@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "FieldTemplates.h"
 #include "SceneFixture.h"
 #include "economy/Item_Collection.h"
 #include "minigame/Coin.h"
@@ -56,11 +57,7 @@ class KupuKupuTest : public ::testing::Test, public SceneFixture {
                            bee._beeAnimator = &animator;
                            bee.objectToSwap = &flowerTemplate;
                          }};
-  rt::Prefab coinTemplate{"Coin", [](rt::GameObject& o) {
-                            o.SetTag("Coin");
-                            o.AddComponent<rt::CircleCollider2D>().radius = 0.3f;
-                            o.AddComponent<Coin>();
-                          }};
+  rt::Prefab coinTemplate = TestCoin(0.3f);
   rt::Prefab pemoTemplate{"Pemo", [](rt::GameObject& o) {
                             o.SetTag("Pemo");
                             o.AddComponent<rt::CircleCollider2D>().radius = 0.3f;

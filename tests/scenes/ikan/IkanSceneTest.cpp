@@ -2,17 +2,15 @@
 
 #include <string>
 
-#include "SceneGame.h"
+#include "GameRun.h"
 #include "minigame/animals/Baloon.h"
 #include "platform/ui/SpriteRenderer.h"
 #include "scenes/ikan/IkanScene.h"
 
 namespace {
 
-SceneGameSetup IkanGame(bool bot) {
-  SceneGameSetup s{scenes::kIkanScene, scenes::RegisterIkanScene, nullptr, nullptr};
-  if (bot) s.attachBot = scenes::AttachIkanBot;
-  return s;
+GameRun Play(std::uint64_t seed, bool bot, double maxSeconds = 3000) {
+  return PlayGame(scenes::RegisterIkanScene, scenes::kIkanScene, bot ? scenes::AttachIkanBot : nullptr, seed, maxSeconds);
 }
 
 constexpr std::uint64_t kSeed = 7;
@@ -20,8 +18,8 @@ constexpr std::uint64_t kSeed = 7;
 // Every pop gives back the two seconds that the quickest balloon pace takes, so a player who
 // keeps popping keeps the clock; the game ends when three balloons or obstacles are missed.
 TEST(IkanScene, ABotGameIsDeterministicScoresFromBalloonsAndCoinsAndEndsAtTheResult) {
-  SceneGame first = PlaySceneGame(IkanGame(true), kSeed);
-  SceneGame second = PlaySceneGame(IkanGame(true), kSeed);
+  GameRun first = Play(kSeed, true);
+  GameRun second = Play(kSeed, true);
   ASSERT_TRUE(first.ended);
   EXPECT_EQ(first.trace, second.trace) << "same seed, same game";
 
@@ -40,7 +38,7 @@ TEST(IkanScene, ABotGameIsDeterministicScoresFromBalloonsAndCoinsAndEndsAtTheRes
 }
 
 TEST(IkanScene, WithTheFishLeftAloneTheBalloonsAreLostAndTheGameEndsByLives) {
-  SceneGame g = PlaySceneGame(IkanGame(false), kSeed);
+  GameRun g = Play(kSeed, false);
   ASSERT_TRUE(g.ended);
   EXPECT_EQ(g.LastLives(), 0);
   EXPECT_EQ(g.Count("balloon_lost"), 3);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "SceneGame.h"
+#include "GameRun.h"
 #include "economy/Item_Collection.h"
 #include "minigame/MiniGameAnimalController.h"
 #include "scenes/animalkit/AnimalKit.h"
@@ -10,17 +10,15 @@
 
 namespace {
 
-SceneGameSetup KupuKupuGame(bool bot) {
-  SceneGameSetup s{scenes::kKupuKupuScene, scenes::RegisterKupuKupuScene, nullptr, nullptr};
-  if (bot) s.attachBot = scenes::AttachKupuKupuBot;
-  return s;
+GameRun Play(std::uint64_t seed, bool bot, double maxSeconds = 3000) {
+  return PlayGame(scenes::RegisterKupuKupuScene, scenes::kKupuKupuScene, bot ? scenes::AttachKupuKupuBot : nullptr, seed, maxSeconds);
 }
 
 TEST(KupuKupuScene, BotGamesAreDeterministicAndEndByTimeWithAPositiveScore) {
   for (std::uint64_t seed : {7u, 3u}) {
     SCOPED_TRACE(seed);
-    SceneGame first = PlaySceneGame(KupuKupuGame(true), seed);
-    SceneGame second = PlaySceneGame(KupuKupuGame(true), seed);
+    GameRun first = Play(seed, true);
+    GameRun second = Play(seed, true);
     ASSERT_TRUE(first.ended);
     EXPECT_EQ(first.trace, second.trace) << "same seed, same game";
     ASSERT_EQ(first.Count("final_score"), 1);
@@ -36,7 +34,7 @@ TEST(KupuKupuScene, BotGamesAreDeterministicAndEndByTimeWithAPositiveScore) {
 }
 
 TEST(KupuKupuScene, WithTheButterflyLeftWhereItStartsTheBeesEndTheGameByLives) {
-  SceneGame g = PlaySceneGame(KupuKupuGame(false), 7);
+  GameRun g = Play(7, false);
   ASSERT_TRUE(g.ended);
   EXPECT_EQ(g.LastLives(), 0);
   EXPECT_EQ(g.Count("obstacle_hit"), 3);
@@ -51,7 +49,7 @@ TEST(KupuKupuScene, TheMascotGroupAppearsInSomeGamesOnlyOnceTheMascotHasBeenColl
   for (int total : {0, 1}) {
     pemo.CollectionTotal.SetValue(total);
     for (std::uint64_t seed = 1; seed <= 6; ++seed) {
-      SceneGame g = PlaySceneGame(KupuKupuGame(true), seed, 40);
+      GameRun g = Play(seed, true, 40);
       int mascotGroups = 0;
       for (auto& e : g.events)
         if (e["event"] == "group_placed" && e["kind"] == "pemo") {
