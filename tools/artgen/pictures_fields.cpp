@@ -61,26 +61,33 @@ void DrawBalloonPop(cairo_t* cr) {
 
 // The bee tumbling upside down after a sting, dizzy stars circling over it.
 void DrawBeeDazed(cairo_t* cr) {
+  const double turn = std::numbers::pi * 0.85;
   cairo_save(cr);
   cairo_translate(cr, 64, 72);
-  cairo_rotate(cr, std::numbers::pi * 0.85);
+  cairo_rotate(cr, turn);
   cairo_translate(cr, -64, -64);
   DrawBeeShape(cr);
   cairo_restore(cr);
-  // Dizzy spiral eyes over the face (the face now sits lower right).
-  for (double x : {84.0, 98.0}) {
-    cairo_new_path(cr);
-    Circle(cr, x, 82, 6);
-    FillFlat(cr, palette::kWhite);
-    cairo_new_path(cr);
-    for (int k = 0; k <= 24; ++k) {
-      const double t = k / 24.0 * 3 * std::numbers::pi;
-      const double r = 0.9 + 4.2 * k / 24.0;
-      const double px = x + std::cos(t) * r, py = 82 + std::sin(t) * r;
-      if (k == 0) cairo_move_to(cr, px, py); else cairo_line_to(cr, px, py);
-    }
-    Stroke(cr, palette::kInk, 1.6);
+  // A dizzy spiral over its eye (the bee's eye sits at (38, 70) of its own box).
+  const double ex = 38 - 64, ey = 70 - 64;
+  const double x = 64 + ex * std::cos(turn) - ey * std::sin(turn);
+  const double y = 72 + ex * std::sin(turn) + ey * std::cos(turn);
+  cairo_new_path(cr);
+  Circle(cr, x, y, 8.5);
+  SetColour(cr, palette::kWhite);
+  cairo_fill_preserve(cr);
+  Stroke(cr, palette::kInk, 1.5);
+  cairo_new_path(cr);
+  for (int k = 0; k <= 30; ++k) {
+    const double t = k / 30.0 * 3 * std::numbers::pi;
+    const double r = 0.8 + 5.8 * k / 30.0;
+    const double px = x + std::cos(t) * r, py = y + std::sin(t) * r;
+    if (k == 0)
+      cairo_move_to(cr, px, py);
+    else
+      cairo_line_to(cr, px, py);
   }
+  Stroke(cr, palette::kInk, 1.8);
   for (auto [x, y, s] : {std::tuple{30.0, 18.0, 9.0}, {62.0, 10.0, 7.0}, {94.0, 20.0, 8.0}}) {
     cairo_new_path(cr);
     Star(cr, x, y, s, s * 0.45, 5, 0.3);
