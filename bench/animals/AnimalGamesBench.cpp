@@ -3,6 +3,7 @@
 //   game_s_per_wall_s: game seconds simulated per wall-clock second (target: 1000 or more)
 //   physics_us_per_frame: world steps with their transform syncs
 //   game_us_per_frame: everything else in a frame (components, contacts, timers, the bot)
+//   physics_share: the physics' part of the wall time
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,18 +13,19 @@
 #include "scenes/animalkit/AnimalBot.h"
 #include "scenes/bebek/BebekScene.h"
 #include "scenes/gajah/GajahScene.h"
+#include "scenes/kurakura/KuraKuraScene.h"
 
 namespace {
 
 void FullGame(benchmark::State& state, void (*registerScene)(rt::SceneManager&), const char* sceneName,
-              void (*attachBot)(rt::Engine&)) {
+              void (*attachBot)(rt::Engine&), std::uint64_t seed = 7) {
   double gameSeconds = 0, wallSeconds = 0, physicsSeconds = 0;
   double frames = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     rt::Engine engine;
     rt::HeadlessDriver driver(engine);
-    engine.random().Seed(7);
+    engine.random().Seed(seed);
     registerScene(engine.scenes());
     engine.scenes().LoadScene(sceneName);
     driver.Step();
@@ -38,6 +40,11 @@ void FullGame(benchmark::State& state, void (*registerScene)(rt::SceneManager&),
   state.counters["game_s"] = gameSeconds / double(state.iterations());
   state.counters["physics_us_per_frame"] = physicsSeconds / frames * 1e6;
   state.counters["game_us_per_frame"] = (wallSeconds - physicsSeconds) / frames * 1e6;
+  state.counters["physics_share"] = physicsSeconds / wallSeconds;
+}
+
+void BM_KuraKuraFullGame(benchmark::State& state) {
+  FullGame(state, scenes::RegisterKuraKuraScene, scenes::kKuraKuraScene, scenes::AttachKuraKuraBot, 1);
 }
 
 void BM_BebekFullGame(benchmark::State& state) {
@@ -46,6 +53,7 @@ void BM_BebekFullGame(benchmark::State& state) {
 void BM_GajahFullGame(benchmark::State& state) {
   FullGame(state, scenes::RegisterGajahScene, scenes::kGajahScene, scenes::AttachGajahBot);
 }
+BENCHMARK(BM_KuraKuraFullGame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BebekFullGame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GajahFullGame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -23,6 +23,7 @@ class ChangeImageAndBlink;
 
 namespace rt {
 class Camera;
+class SpriteRenderer;
 class Text;
 }  // namespace rt
 
@@ -36,6 +37,9 @@ rt::AnimationClip ClipOf(const nlohmann::json& node, const char* key, rt::Animat
 // A two-state machine: idle (looping) and a one-shot hit that returns to idle.
 std::shared_ptr<rt::AnimatorController> HitMachine(const std::string& name, rt::AnimationClip idle,
                                                    rt::AnimationClip hit);
+
+// A picture of `size` world units on the object.
+rt::SpriteRenderer& AddSprite(rt::GameObject& o, const std::string& sprite, rt::Vec2 size, int sortingOrder = 0);
 
 // A text label on the canvas at `at` (canvas pixels from the centre).
 rt::Text& Label(rt::Scene& scene, const char* name, rt::Transform& parent, rt::Vec2 at, int size);

@@ -29,10 +29,7 @@ using nlohmann::json;
 rt::SpriteRenderer& Picture(rt::GameObject& parent, const std::string& sprite, rt::Vec2 size, float dy) {
   auto& o = parent.scene().CreateObject(parent.name() + "Picture", &parent.transform());
   o.transform().SetLocalPosition({0, dy, 0});
-  auto& r = o.AddComponent<rt::SpriteRenderer>();
-  r.sprite = sprite;
-  r.size = size;
-  return r;
+  return AddSprite(o, sprite, size);
 }
 
 // A one-way platform whose origin is the middle of its top edge.
