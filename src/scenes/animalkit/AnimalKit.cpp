@@ -18,6 +18,7 @@
 #include "platform/ui/SpriteRenderer.h"
 #include "presentation/ChangeImageAndBlink.h"
 #include "presentation/UIImageScroll.h"
+#include "scenes/SceneData.h"
 
 namespace scenes {
 
@@ -157,6 +158,15 @@ SharedTemplates AddSharedTemplates(PrefabStore& store, const json& data) {
     obstacle.objectToSwap = swapPtr;
   });
   return t;
+}
+
+AnimalSceneBase BeginAnimalScene(rt::Scene& scene, const std::string& dataFile) {
+  AnimalSceneBase base;
+  base.data = LoadSceneData(dataFile);
+  base.camera = &AddGameCamera(scene, Section(base.data, "screen"));
+  base.store = &scene.CreateObject("Templates").AddComponent<PrefabStore>();
+  base.shared = AddSharedTemplates(*base.store, base.data);
+  return base;
 }
 
 void SetUpAnimalController(MiniGameAnimalController& game, const json& data, const SharedTemplates& templates) {

@@ -89,6 +89,17 @@ struct SharedTemplates {
 };
 SharedTemplates AddSharedTemplates(PrefabStore& store, const nlohmann::json& data);
 
+// What every game's builder starts from: its designer values, the camera (from "screen"),
+// the templates' owner and the shared templates.
+struct AnimalSceneBase {
+  nlohmann::json data;
+  rt::Camera* camera = nullptr;
+  PrefabStore* store = nullptr;
+  SharedTemplates shared;
+};
+// `dataFile` is relative to assets/, e.g. "minigame/bebek.json".
+AnimalSceneBase BeginAnimalScene(rt::Scene& scene, const std::string& dataFile);
+
 // Sets the controller's shared scene values from the "controller" section (maxTime,
 // startLife) and the mascot coin.
 void SetUpAnimalController(MiniGameAnimalController& game, const nlohmann::json& data,

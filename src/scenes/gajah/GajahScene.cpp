@@ -11,7 +11,6 @@
 #include "platform/bodies/Rigidbody2D.h"
 #include "platform/camera/Camera.h"
 #include "platform/ui/SpriteRenderer.h"
-#include "scenes/SceneData.h"
 #include "scenes/animalkit/AnimalKit.h"
 
 namespace scenes {
@@ -32,14 +31,14 @@ std::shared_ptr<rt::AnimatorController> TwoStates(const std::string& name, const
 }  // namespace
 
 void BuildGajahScene(rt::Scene& scene) {
-  const json data = LoadSceneData("minigame/gajah.json");
+  const AnimalSceneBase base = BeginAnimalScene(scene, "minigame/gajah.json");
+  const json& data = base.data;
+  PrefabStore& store = *base.store;
+  const SharedTemplates& shared = base.shared;
   const json& gajahData = Section(data, "gajah");
   const json& crossData = Section(data, "crosshair");
   const json& dirtData = Section(data, "dirt");
 
-  AddGameCamera(scene, Section(data, "screen"));
-  auto& store = scene.CreateObject("Templates").AddComponent<PrefabStore>();
-  const SharedTemplates shared = AddSharedTemplates(store, data);
 
   // A dirt patch: fades as it is washed.
   const float dirtRadius = dirtData.value("radius", 0.5f);
