@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "minigame/View_MiniGame.h"
@@ -74,4 +75,21 @@ inline GameRun PlayGame(void (*registerScene)(rt::SceneManager&), const char* sc
   for (auto& l : g.trace) g.events.push_back(nlohmann::json::parse(l));
   rt::Trace::KeepInMemory(false);
   return g;
+}
+
+// What every animal game's bot run shows: the same seed gives the same trace, the game ends by
+// time (60 s of play or more) with lives left and a positive final score, its phases go Intro,
+// Play, End, and the HUD ends on the final score, 0 seconds and a full row of life icons.
+inline void ExpectBotGameEndsByTime(const GameRun& first, const GameRun& second, std::size_t lifeIcons = 3) {
+  ASSERT_TRUE(first.ended);
+  EXPECT_EQ(first.trace, second.trace) << "same seed, same game";
+  ASSERT_EQ(first.Count("final_score"), 1);
+  int finalScore = (*first.Last("final_score"))["value"];
+  EXPECT_GT(finalScore, 0);
+  EXPECT_GT((*first.Last("lives"))["value"].get<int>(), 0) << "ended by time, not by lives";
+  EXPECT_GE((*first.Last("final_score"))["t"].get<double>(), 60.0);
+  EXPECT_EQ(first.States(), (std::vector<std::string>{"Intro", "Play", "End"}));
+  EXPECT_EQ(first.scoreText, std::to_string(finalScore)) << "the HUD shows the score";
+  EXPECT_EQ(first.timerText, "0");
+  EXPECT_EQ(first.lifeIcons, lifeIcons);
 }

@@ -39,11 +39,12 @@ rt::AnimationClip ClipOf(const nlohmann::json& node, const char* key, rt::Animat
 std::shared_ptr<rt::AnimatorController> HitMachine(const std::string& name, rt::AnimationClip idle,
                                                    rt::AnimationClip hit);
 
+// A picture of `size` world units on the object.
+rt::SpriteRenderer& AddSprite(rt::GameObject& o, const std::string& sprite, rt::Vec2 size, int sortingOrder = 0);
+
 // A text label on the canvas at `at` (canvas pixels from the centre).
 rt::Text& Label(rt::Scene& scene, const char* name, rt::Transform& parent, rt::Vec2 at, int size);
 
-// A picture on a field object, `size` world units large, drawn in `order`.
-rt::SpriteRenderer& AddSprite(rt::GameObject& o, const std::string& sprite, rt::Vec2 size, int order = 0);
 // A circle that reports overlaps without pushing (what the player's object passes through).
 rt::CircleCollider2D& AddTriggerCircle(rt::GameObject& o, float radius);
 
@@ -91,6 +92,17 @@ struct SharedTemplates {
   rt::Prefab* obstacleSwap = nullptr;  // what an obstacle turns into, leaves by itself
 };
 SharedTemplates AddSharedTemplates(PrefabStore& store, const nlohmann::json& data);
+
+// What every game's builder starts from: its designer values, the camera (from "screen"),
+// the templates' owner and the shared templates.
+struct AnimalSceneBase {
+  nlohmann::json data;
+  rt::Camera* camera = nullptr;
+  PrefabStore* store = nullptr;
+  SharedTemplates shared;
+};
+// `dataFile` is relative to assets/, e.g. "minigame/bebek.json".
+AnimalSceneBase BeginAnimalScene(rt::Scene& scene, const std::string& dataFile);
 
 // Sets the controller's shared scene values from the "controller" section (maxTime,
 // startLife) and the mascot coin.

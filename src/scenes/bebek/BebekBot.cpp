@@ -181,7 +181,6 @@ class BebekBot : public AnimalBot {
 }  // namespace
 
 void AttachBebekBot(rt::Engine& engine) {
-  rt::Input::Get();  // the bot's axis is read through the input service
   AttachAnimalBot<BebekBot>(engine, kBebekScene);
 }
 

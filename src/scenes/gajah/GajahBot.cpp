@@ -114,7 +114,6 @@ class GajahBot : public AnimalBot {
 }  // namespace
 
 void AttachGajahBot(rt::Engine& engine) {
-  rt::Input::Get();  // the bot's axes are read through the input service
   AttachAnimalBot<GajahBot>(engine, kGajahScene);
 }
 

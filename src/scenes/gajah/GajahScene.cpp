@@ -11,7 +11,6 @@
 #include "platform/bodies/Rigidbody2D.h"
 #include "platform/camera/Camera.h"
 #include "platform/ui/SpriteRenderer.h"
-#include "scenes/SceneData.h"
 #include "scenes/animalkit/AnimalKit.h"
 
 namespace scenes {
@@ -29,25 +28,17 @@ std::shared_ptr<rt::AnimatorController> TwoStates(const std::string& name, const
   return c;
 }
 
-rt::SpriteRenderer& Sprite(rt::GameObject& o, const std::string& sprite, rt::Vec2 size, int order) {
-  auto& r = o.AddComponent<rt::SpriteRenderer>();
-  r.sprite = sprite;
-  r.size = size;
-  r.sortingOrder = order;
-  return r;
-}
-
 }  // namespace
 
 void BuildGajahScene(rt::Scene& scene) {
-  const json data = LoadSceneData("minigame/gajah.json");
+  const AnimalSceneBase base = BeginAnimalScene(scene, "minigame/gajah.json");
+  const json& data = base.data;
+  PrefabStore& store = *base.store;
+  const SharedTemplates& shared = base.shared;
   const json& gajahData = Section(data, "gajah");
   const json& crossData = Section(data, "crosshair");
   const json& dirtData = Section(data, "dirt");
 
-  AddGameCamera(scene, Section(data, "screen"));
-  auto& store = scene.CreateObject("Templates").AddComponent<PrefabStore>();
-  const SharedTemplates shared = AddSharedTemplates(store, data);
 
   // A dirt patch: fades as it is washed.
   const float dirtRadius = dirtData.value("radius", 0.5f);
@@ -57,7 +48,7 @@ void BuildGajahScene(rt::Scene& scene) {
     auto& col = o.AddComponent<rt::CircleCollider2D>();
     col.radius = dirtRadius;
     col.isTrigger = true;
-    auto& picture = Sprite(o, dirtSprite, dirtPicture, -1);  // under the coins and the elephant
+    auto& picture = AddSprite(o, dirtSprite, dirtPicture, -1);  // under the coins and the elephant
     o.AddComponent<Dirt>()._dirtImage = &picture;
   });
 
@@ -65,7 +56,7 @@ void BuildGajahScene(rt::Scene& scene) {
   const rt::Vec2 gajahAt = Vec2Of(gajahData, "start", {0, -4});
   auto& gajahObject = scene.CreateObject("Gajah");
   gajahObject.transform().SetPosition({gajahAt.x, gajahAt.y, 0});
-  Sprite(gajahObject, gajahData.value("sprite", std::string("animal_gajah")),
+  AddSprite(gajahObject, gajahData.value("sprite", std::string("animal_gajah")),
          Vec2Of(gajahData, "pictureSize", {2.0f, 2.0f}), 1);
   auto& gajahAnimator = gajahObject.AddComponent<rt::Animator>();
   gajahAnimator.SetController(TwoStates("Gajah", "Idle", "Water"));
@@ -85,10 +76,10 @@ void BuildGajahScene(rt::Scene& scene) {
   auto& crossCol = crossObject.AddComponent<rt::CircleCollider2D>();
   crossCol.radius = crossData.value("radius", 0.3f);
   crossCol.isTrigger = true;
-  Sprite(crossObject, crossData.value("sprite", std::string("crosshair")), Vec2Of(crossData, "pictureSize", {0.9f, 0.9f}),
+  AddSprite(crossObject, crossData.value("sprite", std::string("crosshair")), Vec2Of(crossData, "pictureSize", {0.9f, 0.9f}),
          2);
   auto& sprayObject = scene.CreateObject("WaterSpray", &crossObject.transform());
-  Sprite(sprayObject, crossData.value("spraySprite", std::string("water_splash")),
+  AddSprite(sprayObject, crossData.value("spraySprite", std::string("water_splash")),
          Vec2Of(crossData, "sprayPictureSize", {1.2f, 1.2f}), 0);
   auto& waterAnimator = sprayObject.AddComponent<rt::Animator>();
   waterAnimator.SetController(TwoStates("Water", "WaterIdle", "WaterSplash"));

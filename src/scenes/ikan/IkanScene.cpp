@@ -13,9 +13,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/bodies/Collider2D.h"
 #include "platform/bodies/Rigidbody2D.h"
-#include "platform/camera/Camera.h"
 #include "platform/ui/SpriteRenderer.h"
-#include "scenes/SceneData.h"
 #include "scenes/animalkit/AnimalKit.h"
 #include "scenes/animalkit/StateSprite.h"
 
@@ -74,16 +72,15 @@ std::shared_ptr<rt::AnimatorController> Machine(const std::string& name, std::ve
 }  // namespace
 
 void BuildIkanScene(rt::Scene& scene) {
-  const json data = LoadSceneData("minigame/ikan.json");
+  const AnimalSceneBase base = BeginAnimalScene(scene, "minigame/ikan.json");
+  const json& data = base.data;
+  PrefabStore& store = *base.store;
+  const SharedTemplates& shared = base.shared;
   const json& ctl = Section(data, "controller");
   const json& fishData = Section(data, "fish");
   const json& crossData = Section(data, "crosshair");
   const json& balloonData = Section(data, "balloon");
   const json& jetData = Section(data, "waterJet");
-
-  AddGameCamera(scene, Section(data, "screen"));
-  auto& store = scene.CreateObject("Templates").AddComponent<PrefabStore>();
-  const SharedTemplates shared = AddSharedTemplates(store, data);
 
   // Balloons: new objects each time, their colours taken in turn.
   const float balloonRadius = balloonData.value("radius", 0.3f);

@@ -19,7 +19,6 @@
 #include "platform/runtime/Log.h"
 #include "platform/ui/SpriteRenderer.h"
 #include "presentation/SpriteScreenClamper.h"
-#include "scenes/SceneData.h"
 #include "scenes/animalkit/AnimalKit.h"
 #include "scenes/animalkit/StateSprite.h"
 
@@ -91,24 +90,23 @@ std::vector<std::shared_ptr<const SpawnTemplate>> Groups(const json& list,
 }  // namespace
 
 void BuildKupuKupuScene(rt::Scene& scene) {
-  const json data = LoadSceneData("minigame/kupukupu.json");
+  const AnimalSceneBase base = BeginAnimalScene(scene, "minigame/kupukupu.json");
+  const json& data = base.data;
+  PrefabStore& store = *base.store;
   const json& kupuData = Section(data, "butterfly");
   const json& spawnData = Section(data, "spawner");
   const json& field = Section(data, "drift");
-
-  rt::Camera& camera = AddGameCamera(scene, Section(data, "screen"));
-  auto& store = scene.CreateObject("Templates").AddComponent<PrefabStore>();
 
   // What drifts down the field.
   const Drift flower = DriftOf(Section(data, "flower"), field, "", "obstacle_swapped", 0.4f);
   rt::Prefab& flowerTemplate = store.Add("Flower", [=](rt::GameObject& o) { BuildDrift(o, flower); });
   const Drift coin = DriftOf(Section(data, "coin"), field, "Coin", "coin", 0.4f);
-  rt::Prefab& coinTemplate = store.Add("Coin", [=](rt::GameObject& o) {
+  rt::Prefab& coinTemplate = store.Add("DriftingCoin", [=](rt::GameObject& o) {
     BuildDrift(o, coin);
     o.AddComponent<Coin>();
   });
   const Drift pemo = DriftOf(Section(data, "pemoCoin"), field, "Pemo", "coin_pemo", 0.5f);
-  rt::Prefab& pemoTemplate = store.Add("CoinPemo", [=](rt::GameObject& o) {
+  rt::Prefab& pemoTemplate = store.Add("DriftingCoinPemo", [=](rt::GameObject& o) {
     BuildDrift(o, pemo);
     o.AddComponent<CoinPemo>().pemoLifeTime = pemo.lifeTime;
   });
@@ -131,7 +129,7 @@ void BuildKupuKupuScene(rt::Scene& scene) {
   const rt::Vec2 kupuSize = Vec2Of(kupuData, "size", {1.4f, 1.4f});
   const std::string kupuSprite = kupuData.value("sprite", std::string("animal_kupukupu"));
   const float kupuSpeed = kupuData.value("moveSpeed", 0.12f);
-  rt::Camera* cam = &camera;
+  rt::Camera* cam = base.camera;
   rt::Prefab& kupuTemplate = store.Add("KupuKupu", [=](rt::GameObject& o) {
     o.SetTag("Player");
     auto& rb = o.AddComponent<rt::Rigidbody2D>();
@@ -155,7 +153,7 @@ void BuildKupuKupuScene(rt::Scene& scene) {
   // Controller.
   auto& controllerObject = scene.CreateObject("GameController");
   auto& game = controllerObject.AddComponent<MiniGameController_KupuKupu>();
-  SetUpAnimalController(game, data, SharedTemplates{});  // the mascot comes from the spawner
+  SetUpAnimalController(game, data, base.shared);  // its mascot coin comes from the spawner's groups
   game.kupuKupuTemplate = &kupuTemplate;
   game.playerStartPos = &start.transform();
   game.gameTransform = &gameArea.transform();

@@ -12,12 +12,14 @@
 #include "minigame/animals/Bebek.h"
 #include "minigame/animals/CameraFollow.h"
 #include "minigame/animals/EdgeArea.h"
+#include "minigame/animals/LevelGenerator.h"
 #include "minigame/animals/MiniGameController_Bebek.h"
 #include "minigame/animals/Platform.h"
 #include "minigame/animals/PlatformSpawner.h"
 #include "platform/animation/Animator.h"
 #include "platform/bodies/Collider2D.h"
 #include "platform/bodies/Rigidbody2D.h"
+#include "platform/input/Input.h"
 
 using rt::Vec2;
 using rt::Vec3;
@@ -311,6 +313,37 @@ TEST_F(TowerTest, TheMascotCoinComesFromTheTenthTimedStepOnAndOnlyOnce) {
     }
     scene->Find("tower")->SetActive(false);
   }
+}
+
+// The stand-alone pieces: a one-off tower of new copies, and a body steered by the axis.
+TEST_F(BebekTest, TheLevelGeneratorStacksNewCopiesAndThePlayerKeepsItsFall) {
+  auto& gen = Make("generator", {0, 2, 3}).AddComponent<LevelGenerator>();
+  gen.platformTemplate = &solidTemplate;
+  gen.numberOfPlatforms = 30;
+  driver.Step();
+  std::vector<Vec3> at;
+  for (auto& o : scene->objects())
+    if (o->GetComponent<Platform_True>()) at.push_back(o->transform().position());
+  ASSERT_EQ(at.size(), 30u);
+  EXPECT_EQ(engine.pool().SpawnedCount(solidTemplate), 0u) << "new objects, not pooled copies";
+  float previous = 2;
+  for (Vec3 p : at) {
+    EXPECT_GE(p.y - previous, 0.2f - 1e-4f);
+    EXPECT_LE(p.y - previous, 1.5f + 1e-4f);
+    EXPECT_LE(std::fabs(p.x), 3.0f);
+    EXPECT_EQ(p.z, 3.0f);
+    previous = p.y;
+  }
+
+  auto& body = Make("player", {20, 0});
+  auto& rb = body.AddComponent<rt::Rigidbody2D>();
+  body.AddComponent<rt::CircleCollider2D>();
+  body.AddComponent<Player>().movementSpeed = 4;
+  rt::Input::Get().SetAxis("Horizontal", -0.5f);
+  driver.RunFor(0.5);
+  rt::Input::Get().SetAxis("Horizontal", 0);
+  EXPECT_NEAR(rb.velocity().x, -2.0f, 1e-4f);
+  EXPECT_LT(rb.velocity().y, -3.0f) << "gravity still pulls";
 }
 
 }  // namespace

@@ -17,21 +17,11 @@ constexpr std::uint64_t kSeed = 7;
 TEST(BebekScene, ABotGameIsDeterministicAndEndsByTimeWithAPositiveScore) {
   GameRun first = Play(kSeed, true);
   GameRun second = Play(kSeed, true);
-  ASSERT_TRUE(first.ended);
-  EXPECT_EQ(first.trace, second.trace) << "same seed, same game";
-
-  ASSERT_EQ(first.Count("final_score"), 1);
+  ExpectBotGameEndsByTime(first, second);
   int finalScore = (*first.Last("final_score"))["value"];
-  EXPECT_GT(finalScore, 0);
   EXPECT_EQ(finalScore, 10 * first.Count("coin_collected") + 500 * first.Count("pemo_collected"))
       << "the duck scores by coins only";
-  EXPECT_GT((*first.Last("lives"))["value"].get<int>(), 0) << "ended by time, not by lives";
-  EXPECT_GE((*first.Last("final_score"))["t"].get<double>(), 60.0);
   EXPECT_GT(first.Count("platform_landed"), 20) << "it climbed";
-  EXPECT_EQ(first.States(), (std::vector<std::string>{"Intro", "Play", "End"}));
-  EXPECT_EQ(first.scoreText, std::to_string(finalScore)) << "the HUD shows the score";
-  EXPECT_EQ(first.timerText, "0");
-  EXPECT_EQ(first.lifeIcons, 3u);
 }
 
 // Left alone, the duck bounces on the starting ledge for good: it cannot lose a life idle,

@@ -17,21 +17,12 @@ constexpr std::uint64_t kSeed = 7;
 TEST(GajahScene, ABotGameIsDeterministicAndEndsByTimeWithAPositiveScore) {
   GameRun first = Play(kSeed, true);
   GameRun second = Play(kSeed, true);
-  ASSERT_TRUE(first.ended);
-  EXPECT_EQ(first.trace, second.trace) << "same seed, same game";
-
-  ASSERT_EQ(first.Count("final_score"), 1);
+  ExpectBotGameEndsByTime(first, second);
   int finalScore = (*first.Last("final_score"))["value"];
   EXPECT_GT(first.Count("dirt_washed"), 10);
   EXPECT_GT(first.Count("coin_collected"), 0);
   EXPECT_EQ(finalScore, 10 * first.Count("dirt_washed") + 50 * first.Count("coin_collected") +
                             500 * first.Count("pemo_collected"));
-  EXPECT_GT((*first.Last("lives"))["value"].get<int>(), 0) << "ended by time, not by lives";
-  EXPECT_GE((*first.Last("final_score"))["t"].get<double>(), 60.0) << "washing adds half a second a patch";
-  EXPECT_EQ(first.States(), (std::vector<std::string>{"Intro", "Play", "End"}));
-  EXPECT_EQ(first.scoreText, std::to_string(finalScore));
-  EXPECT_EQ(first.timerText, "0");
-  EXPECT_EQ(first.lifeIcons, 3u);
 }
 
 // Left alone, the crosshair rests on the elephant: it loses a life only if an obstacle comes

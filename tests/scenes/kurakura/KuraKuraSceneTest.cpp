@@ -21,24 +21,9 @@ constexpr std::uint64_t kSeed = 1;
 TEST(KuraKuraScene, ABotGameIsDeterministicAndEndsByTimeWithAPositiveScore) {
   Game first = Play(kSeed, true);
   Game second = Play(kSeed, true);
-  ASSERT_TRUE(first.ended);
-  EXPECT_EQ(first.trace, second.trace) << "same seed, same game";
-
-  ASSERT_EQ(first.Count("final_score"), 1);
-  int finalScore = (*first.Last("final_score"))["value"];
-  EXPECT_GT(finalScore, 0);
-  EXPECT_GT((*first.Last("lives"))["value"].get<int>(), 0) << "ended by time, not by lives";
-  EXPECT_GE((*first.Last("final_score"))["t"].get<double>(), 60.0);
+  ExpectBotGameEndsByTime(first, second);
   EXPECT_GT(first.Count("coin_collected"), 0);
   EXPECT_GT(first.Count("obstacle_placed"), 0);
-  std::vector<std::string> states;
-  for (auto& e : first.events)
-    if (e["event"] == "state") states.push_back(e["state"]);
-  EXPECT_EQ(states, (std::vector<std::string>{"Intro", "Play", "End"}));
-
-  EXPECT_EQ(first.scoreText, std::to_string(finalScore)) << "the HUD shows the score";
-  EXPECT_EQ(first.timerText, "0");
-  EXPECT_EQ(first.lifeIcons, 3u);
 }
 
 TEST(KuraKuraScene, WithThePaddleLeftTheSameGameEndsByLives) {
