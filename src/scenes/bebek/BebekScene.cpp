@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "minigame/animals/Bebek.h"
+#include "minigame/end/MiniGame_AudioManager.h"
 #include "minigame/animals/CameraFollow.h"
 #include "minigame/animals/EdgeArea.h"
 #include "minigame/animals/MiniGameController_Bebek.h"
@@ -29,6 +30,13 @@ rt::SpriteRenderer& Picture(rt::GameObject& parent, const std::string& sprite, r
   auto& o = parent.scene().CreateObject(parent.name() + "Picture", &parent.transform());
   o.transform().SetLocalPosition({0, dy, 0});
   return AddSprite(o, sprite, size);
+}
+
+// Every bounce off a solid platform sounds (the scene's sounds are found when it happens).
+void SoundOnBounce(Platform_True& platform, const std::string& sound) {
+  platform.onAddJumpForceEvent.AddListener([&platform, sound] {
+    if (auto* sounds = platform.gameObject().scene().FindComponent<MiniGame_AudioManager>()) sounds->PlaySFX(sound);
+  });
 }
 
 // A one-way platform whose origin is the middle of its top edge.
@@ -84,6 +92,7 @@ void BuildBebekScene(rt::Scene& scene) {
   // Platform kinds.
   const rt::Vec2 platformSize = Vec2Of(platformData, "size", {1.4f, 0.3f});
   const float jumpForce = platformData.value("jumpForce", 10.0f);
+  const std::string jumpSound = platformData.value("bounceSound", std::string("sfx_bounce"));
   const std::string solidSprite = platformData.value("sprite", std::string("platform"));
   const std::string obstacleSprite = platformData.value("obstacleSprite", std::string("platform_stone"));
   const std::string brokenSprite = platformData.value("breakingSprite", std::string("platform_broken"));
@@ -93,13 +102,16 @@ void BuildBebekScene(rt::Scene& scene) {
   rt::Prefab& solid = store.Add("Platform_True", [=](rt::GameObject& o) {
     o.SetTag("JumpPlatform");
     PlatformBody(o, solidSprite, platformSize);
-    o.AddComponent<Platform_True>().jumpForce = jumpForce;
+    auto& p = o.AddComponent<Platform_True>();
+    p.jumpForce = jumpForce;
+    SoundOnBounce(p, jumpSound);
   });
   rt::Prefab& carrying = store.Add("Platform_Obstacle", [=](rt::GameObject& o) {
     o.SetTag("JumpPlatform");
     PlatformBody(o, obstacleSprite, platformSize);
     auto& p = o.AddComponent<Platform_Obstacle>();
     p.jumpForce = jumpForce;
+    SoundOnBounce(p, jumpSound);
     p.obstacleTemplate = obstaclePtr;
     p.obstacleLocalPosition = {obstacleAt.x, obstacleAt.y, 0};
   });
@@ -128,7 +140,9 @@ void BuildBebekScene(rt::Scene& scene) {
   ground.SetTag("JumpPlatform");
   ground.transform().SetPosition({groundAt.x, groundAt.y, 0});
   PlatformBody(ground, solidSprite, groundSize);
-  ground.AddComponent<Platform_True>().jumpForce = jumpForce;
+  auto& groundPlatform = ground.AddComponent<Platform_True>();
+  groundPlatform.jumpForce = jumpForce;
+  SoundOnBounce(groundPlatform, jumpSound);
 
   const rt::Vec2 startAt = Vec2Of(duckData, "start", {0, -5});
   auto& start = scene.CreateObject("PlayerStartPos");
