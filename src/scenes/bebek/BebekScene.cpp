@@ -49,6 +49,17 @@ void PlatformBody(rt::GameObject& o, const std::string& sprite, rt::Vec2 size) {
   Picture(o, sprite, size, -size.y / 2);
 }
 
+// A solid ledge of kind `P` (Platform_True or Platform_Obstacle) that bounces the duck.
+template <class P>
+P& SolidLedge(rt::GameObject& o, const std::string& sprite, rt::Vec2 size, float jumpForce, const std::string& sound) {
+  o.SetTag("JumpPlatform");
+  PlatformBody(o, sprite, size);
+  auto& p = o.AddComponent<P>();
+  p.jumpForce = jumpForce;
+  SoundOnBounce(p, sound);
+  return p;
+}
+
 }  // namespace
 
 void BuildBebekScene(rt::Scene& scene) {
@@ -100,18 +111,10 @@ void BuildBebekScene(rt::Scene& scene) {
   const rt::AnimationClip breakClip = ClipOf(platformData, "breakClip", {"platform_break", 0.35f, false});
   const rt::Prefab* obstaclePtr = shared.obstacle;
   rt::Prefab& solid = store.Add("Platform_True", [=](rt::GameObject& o) {
-    o.SetTag("JumpPlatform");
-    PlatformBody(o, solidSprite, platformSize);
-    auto& p = o.AddComponent<Platform_True>();
-    p.jumpForce = jumpForce;
-    SoundOnBounce(p, jumpSound);
+    SolidLedge<Platform_True>(o, solidSprite, platformSize, jumpForce, jumpSound);
   });
   rt::Prefab& carrying = store.Add("Platform_Obstacle", [=](rt::GameObject& o) {
-    o.SetTag("JumpPlatform");
-    PlatformBody(o, obstacleSprite, platformSize);
-    auto& p = o.AddComponent<Platform_Obstacle>();
-    p.jumpForce = jumpForce;
-    SoundOnBounce(p, jumpSound);
+    auto& p = SolidLedge<Platform_Obstacle>(o, obstacleSprite, platformSize, jumpForce, jumpSound);
     p.obstacleTemplate = obstaclePtr;
     p.obstacleLocalPosition = {obstacleAt.x, obstacleAt.y, 0};
   });
@@ -137,12 +140,8 @@ void BuildBebekScene(rt::Scene& scene) {
   const rt::Vec2 groundAt = Vec2Of(platformData, "startPosition", {0, -6});
   const rt::Vec2 groundSize = Vec2Of(platformData, "startSize", {3.0f, 0.35f});
   auto& ground = scene.CreateObject("StartPlatform");
-  ground.SetTag("JumpPlatform");
   ground.transform().SetPosition({groundAt.x, groundAt.y, 0});
-  PlatformBody(ground, solidSprite, groundSize);
-  auto& groundPlatform = ground.AddComponent<Platform_True>();
-  groundPlatform.jumpForce = jumpForce;
-  SoundOnBounce(groundPlatform, jumpSound);
+  SolidLedge<Platform_True>(ground, solidSprite, groundSize, jumpForce, jumpSound);
 
   const rt::Vec2 startAt = Vec2Of(duckData, "start", {0, -5});
   auto& start = scene.CreateObject("PlayerStartPos");
