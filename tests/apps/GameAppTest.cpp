@@ -99,6 +99,30 @@ TEST_F(GameApp, TheEmbeddedServerStartsWithTheFirstRequestOnly) {
   }
 }
 
+// A headless run opens no audio device, so it never loads the sound mixer; the web client is
+// loaded with the first request only. The dynamic loader tells what it loaded.
+TEST_F(GameApp, AHeadlessRunLoadsTheMixerNeverAndTheWebClientOnlyForARequest) {
+  struct Case {
+    const char* label;
+    std::string args;
+    bool webClient;
+  };
+  const Case cases[] = {
+      {"offline game, no request", "", false},
+      {"sign-in of a command-line player", "--online --player Pemain1 --province Bali", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    GameRun r = RunGame("--headless --fixed-dt --scene 06-MiniGame_Animal_KuraKura --bot --seed 5 " + c.args + " " +
+                            DataDir(),
+                        "LD_DEBUG=files");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    ASSERT_NE(r.out.find("file=libSDL2-2.0.so.0"), std::string::npos) << "no loader report in:\n" << r.out;
+    EXPECT_EQ(r.out.find("file=libSDL2_mixer"), std::string::npos);
+    EXPECT_EQ(r.out.find("file=libcurl.so.4") != std::string::npos, c.webClient);
+  }
+}
+
 TEST_F(GameApp, TheBotPlaysAWholeGameHeadlessAndTheRunEndsAtTheResult) {
   GameRun r = RunGame("--headless --fixed-dt --scene 06-MiniGame_Animal_KuraKura --bot --seed 5 --trace - " + DataDir());
   ASSERT_EQ(r.exitCode, 0) << r.out;
