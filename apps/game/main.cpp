@@ -29,7 +29,6 @@
 #include "platform/store/SettingsStore.h"
 #include "scenes/AllScenes.h"
 #include "scenes/GameSettings.h"
-#include "scenes/kurakura/KuraKuraScene.h"
 
 namespace {
 std::atomic<bool> g_stop{false};
@@ -48,8 +47,8 @@ int main(int argc, char** argv) {
     return parsed.exitCode;
   }
   const GameOptions& options = *parsed.options;
-  if (options.bot && options.scene != scenes::kKuraKuraScene) {
-    std::cerr << "glintmask: --bot plays only " << scenes::kKuraKuraScene << ", not '" << options.scene << "'\n";
+  if (options.bot && !scenes::HasSceneBot(options.scene)) {
+    std::cerr << "glintmask: --bot plays only the animal games, not '" << options.scene << "'\n";
     return 2;
   }
 
@@ -177,7 +176,7 @@ int main(int argc, char** argv) {
       // The scene loads during the first frame, and again for each further game.
       auto* playing = scenes.GetSceneByName(options.scene);
       if (playing && playing->id() != botSceneId) {
-        scenes::AttachKuraKuraBot(engine);
+        scenes::AttachSceneBot(engine, options.scene);
         botSceneId = playing->id();
         retryPressed = false;
       }
@@ -190,7 +189,7 @@ int main(int argc, char** argv) {
       ending = "back_key";
       break;
     }
-    if (options.bot && !retryPressed && scenes::KuraKuraGameOver(engine)) {
+    if (options.bot && !retryPressed && scenes::SceneGameOver(engine, options.scene)) {
       if (++gamesOver >= options.games) {
         ending = "result";
         break;
