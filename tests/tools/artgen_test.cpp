@@ -224,20 +224,27 @@ double RowDifference(const Pixels& p, int a, int b) {
   return sum / (3.0 * p.width);
 }
 
-// A background the scene scrolls vertically repeats from bottom to top: its last row runs on
-// into its first about as smoothly as neighbouring rows inside the picture do.
+// A background a game scene scrolls vertically repeats from bottom to top: its last row runs
+// on into its first about as smoothly as neighbouring rows inside the picture do.
 TEST_F(ArtgenOutput, VerticallyScrolledBackgroundsJoinBottomToTop) {
-  const nlohmann::json scene = ReadJson(fs::path(GLINTMASK_SOURCE_DIR) / "assets/minigame/kurakura.json");
-  const std::string name = scene.at("background").at("texture").get<std::string>();
   const nlohmann::json art = ReadJson(Art() / "manifest.json");
-  ASSERT_TRUE(art.contains(name)) << name;
-  Pixels p;
-  ASSERT_TRUE(LoadPng(Art() / art.at(name).at("file").get<std::string>(), p));
-  double meanStep = 0;
-  for (int y = 1; y < p.height; ++y) meanStep += RowDifference(p, y - 1, y) / (p.height - 1);
-  const double seam = RowDifference(p, p.height - 1, 0);
-  EXPECT_LE(seam, 4 * meanStep + 2) << name << ": the seam stands out (mean step inside " << meanStep << ")";
-  EXPECT_GT(RowDifference(p, 0, p.height / 4), 1.0) << name << " is no plain colour";
+  int checked = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(GLINTMASK_SOURCE_DIR) / "assets/minigame")) {
+    const nlohmann::json scene = ReadJson(entry.path());
+    if (!scene.contains("background") || scene["background"].value("scrollSpeed", 0.0) == 0.0) continue;
+    const std::string name = scene["background"].value("texture", std::string());
+    SCOPED_TRACE(entry.path().filename().string() + ": " + name);
+    ASSERT_TRUE(art.contains(name));
+    Pixels p;
+    ASSERT_TRUE(LoadPng(Art() / art.at(name).at("file").get<std::string>(), p));
+    double meanStep = 0;
+    for (int y = 1; y < p.height; ++y) meanStep += RowDifference(p, y - 1, y) / (p.height - 1);
+    const double seam = RowDifference(p, p.height - 1, 0);
+    EXPECT_LE(seam, 4 * meanStep + 2) << "the seam stands out (mean step inside " << meanStep << ")";
+    EXPECT_GT(RowDifference(p, 0, p.height / 4), 1.0) << "no plain colour";
+    ++checked;
+  }
+  EXPECT_GE(checked, 2) << "the turtle and the duck fields scroll";
 }
 
 TEST_F(ArtgenOutput, OffVariantsAreGreyerThanTheirOnPictures) {

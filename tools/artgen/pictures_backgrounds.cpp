@@ -245,35 +245,29 @@ void DrawKuraKuraField(Canvas& c) {
   }
 }
 
+// The duck climbs through the sky and the field scrolls vertically without end, so the
+// picture tiles top to bottom like the turtle's sea: one shading cycle over the height and
+// clouds near an edge drawn again one height away.
 void DrawBebekField(Canvas& c) {
   cairo_t* cr = c.cr();
   cairo_new_path(cr);
   cairo_rectangle(cr, 0, 0, kW, kH);
-  VerticalGradient(cr, 0, kH, {{0, Hex(0x5FB8F5)}, {0.6, Hex(0xA9DDFF)}, {1, Hex(0xE6F7FF)}});
-  Sun(cr, 600, 150, 56);
-  const double clouds[][3] = {{140, 120, 0.8}, {470, 330, 0.6}, {120, 520, 0.7},
-                              {590, 660, 0.8}, {260, 820, 0.55}, {620, 960, 0.5}};
-  for (const auto& cl : clouds) Cloud(cr, cl[0], cl[1], cl[2], 0.92);
-  Hill(cr, 1090, 30, 0.9, 0.6, Hex(0x9BD861));
-  Hill(cr, 1160, 20, 1.4, 2.4, palette::kGreen);
-  // A pond with reeds at the bottom, where a duck lives.
-  cairo_new_path(cr);
-  Ellipse(cr, 470, 1220, 190, 40);
-  FillOutline(cr, Hex(0x4DB8E8), 5);
-  Gloss(cr, 430, 1208, 80, 6, 0.5);
-  for (double x : {292.0, 308.0, 640.0, 656.0}) {
-    cairo_new_path(cr);
-    cairo_move_to(cr, x, 1226);
-    cairo_curve_to(cr, x - 4, 1190, x + 4, 1170, x, 1150);
-    Stroke(cr, palette::kLeaf, 5);
-    cairo_new_path(cr);
-    RoundedRect(cr, x - 5, 1140, 10, 26, 5);
-    FillOutline(cr, Hex(0x9C6B3C), 2.5);
+  VerticalGradient(cr, 0, kH, {{0, Hex(0x7CC8F8)}, {0.5, Hex(0xB4E2FF)}, {1, Hex(0x7CC8F8)}});
+  // Clouds at every height; a cloud reaches about 110 px above and below its centre.
+  const double clouds[][3] = {{140, 60, 0.8},  {470, 250, 0.6}, {120, 440, 0.7}, {590, 620, 0.8},
+                              {260, 820, 0.55}, {620, 980, 0.5}, {330, 1200, 0.75}};
+  for (const auto& cl : clouds) {
+    Cloud(cr, cl[0], cl[1], cl[2], 0.92);
+    if (cl[1] < 120) Cloud(cr, cl[0], cl[1] + kH, cl[2], 0.92);
+    if (cl[1] > kH - 120) Cloud(cr, cl[0], cl[1] - kH, cl[2], 0.92);
   }
   Random rnd(9);
   for (int i = 0; i < 10; ++i) {
-    const Point at = rnd.In(20, 260, 1190, 1270);
-    GrassTuft(cr, at.x, at.y, 1.1, palette::kLeaf);
+    const Point at = rnd.In(30, 690, 0, kH);
+    const double size = rnd.Range(5, 9);
+    Sparkle(cr, at.x, at.y, size, 0.5);
+    if (at.y < size + 2) Sparkle(cr, at.x, at.y + kH, size, 0.5);
+    if (at.y > kH - size - 2) Sparkle(cr, at.x, at.y - kH, size, 0.5);
   }
 }
 
@@ -454,7 +448,7 @@ void AddBackgroundPictures(std::vector<PictureRecipe>& out) {
       DrawLoading);
   add("bg_kurakura", "turtle game field: open sea with wave marks, sparkles and bubbles, seamless top to bottom",
       DrawKuraKuraField);
-  add("bg_bebek", "duck game field: tall sky with clouds at every height, hills and a pond at the bottom",
+  add("bg_bebek", "duck game field: sky with clouds at every height, seamless top to bottom",
       DrawBebekField);
   add("bg_gajah", "elephant game field: meadow seen from above with flowers, a sandy path and tree tops",
       DrawGajahField);
