@@ -46,8 +46,14 @@ struct Settings {
   std::int64_t default_max_score = 1'000'000;
   double rate_limit = 200;
   double rate_burst = 1000;
-  int threads = 64;
+  int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   std::size_t max_body = 4096;
+  std::size_t max_connections = HttpOptions{}.max_connections;
+  std::size_t max_connections_per_address = HttpOptions{}.max_connections_per_address;
+  int header_timeout_ms = static_cast<int>(HttpOptions{}.header_timeout.count());
+  int body_timeout_ms = static_cast<int>(HttpOptions{}.body_timeout.count());
+  int idle_timeout_ms = static_cast<int>(HttpOptions{}.idle_timeout.count());
+  double stop_timeout_s = std::chrono::duration<double>(HttpOptions{}.stop_timeout).count();
   std::string public_url;
   std::string fake_now;
   int event_cache_ms = 1000;
@@ -131,6 +137,12 @@ int Serve(const Settings& s) {
   ho.port = port;
   ho.threads = s.threads;
   ho.max_body = s.max_body;
+  ho.max_connections = s.max_connections;
+  ho.max_connections_per_address = s.max_connections_per_address;
+  ho.header_timeout = std::chrono::milliseconds(s.header_timeout_ms);
+  ho.body_timeout = std::chrono::milliseconds(s.body_timeout_ms);
+  ho.idle_timeout = std::chrono::milliseconds(s.idle_timeout_ms);
+  ho.stop_timeout = std::chrono::milliseconds(static_cast<std::int64_t>(s.stop_timeout_s * 1000));
   ho.rate_limit = s.rate_limit;
   ho.rate_burst = s.rate_burst;
   ho.public_url = s.public_url;
@@ -144,12 +156,7 @@ int Serve(const Settings& s) {
       int sig = sigtimedwait(&signals, nullptr, &tick);
       if (sig == SIGINT || sig == SIGTERM) {
         std::fprintf(stderr, "%s: stopping\n", kProgram);
-        // A stop that comes before the listener has started is not seen by it: repeat it until
-        // serving has ended.
-        while (!done.load()) {
-          http.Stop();
-          std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        http.Stop();
         return;
       }
     }
@@ -190,7 +197,26 @@ int RunCli(int argc, char** argv) {
   app.add_option("--rate-burst", s.rate_burst, "Burst of requests per client address")
       ->capture_default_str()
       ->check(CLI::PositiveNumber);
-  app.add_option("--threads", s.threads, "Worker threads (one per open connection)")->capture_default_str()->check(CLI::Range(1, 4096));
+  app.add_option("--threads", s.threads, "Event-loop threads (default: one per core)")->capture_default_str()->check(CLI::Range(1, 1024));
+  app.add_option("--max-connections", s.max_connections, "Open connections at most; more are refused at once")
+      ->capture_default_str()
+      ->check(CLI::Range(std::size_t{1}, std::size_t{1'000'000}));
+  app.add_option("--max-connections-per-address", s.max_connections_per_address,
+                 "Open connections at most from one client address; more are refused at once")
+      ->capture_default_str()
+      ->check(CLI::Range(std::size_t{1}, std::size_t{1'000'000}));
+  app.add_option("--header-timeout-ms", s.header_timeout_ms, "Time for a request's header, from its first byte")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 3'600'000));
+  app.add_option("--body-timeout-ms", s.body_timeout_ms, "Time for a request's body, after its header")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 3'600'000));
+  app.add_option("--idle-timeout-ms", s.idle_timeout_ms, "How long a kept-alive connection may wait for its next request")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 3'600'000));
+  app.add_option("--stop-timeout", s.stop_timeout_s, "Seconds a stop (SIGTERM) lets requests in flight finish")
+      ->capture_default_str()
+      ->check(CLI::Range(0.0, 3600.0));
   app.add_option("--max-body", s.max_body, "Largest accepted request body in bytes")->capture_default_str()->check(CLI::Range(64, 8192));
   app.add_option("--public-url", s.public_url, "Absolute API base for banner links, e.g. https://game.example/api/");
   app.add_option("--fake-now", s.fake_now, "Start the clock at this time (tests)")->group("");

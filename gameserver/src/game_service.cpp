@@ -1,8 +1,11 @@
 #include "game_service.hpp"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "game_rules.hpp"
 
@@ -102,7 +105,7 @@ std::optional<PlayerRow> GameService::KnownPlayer(std::int64_t id) {
   return std::nullopt;
 }
 
-Answer GameService::Register(const Form& form) {
+Answer GameService::Register(const Form& form, const std::string& peer) {
   GM_TRY(name_raw, RequireField(form, "t_name"));
   GM_TRY(prov_raw, RequireField(form, "t_prov"));
   GM_TRY(tnc_raw, RequireField(form, "t_tnc"));
@@ -120,7 +123,7 @@ Answer GameService::Register(const Form& form) {
   return Render(j);
 }
 
-Answer GameService::Login(const Form& form) {
+Answer GameService::Login(const Form& form, const std::string& peer) {
   GM_TRY(name_raw, RequireField(form, "t_name"));
   GM_TRY(prov_raw, RequireField(form, "t_prov"));
   GM_TRY(name, CheckName(std::move(name_raw)));
@@ -168,7 +171,25 @@ Answer GameService::Leaderboard(const Form& form) {
   return JsonAnswer(std::move(body));
 }
 
-Answer GameService::SubmitScore(const Form& form) {
+void GameService::SubmitScore(const Form& form, std::function<void(Answer)> done) {
+  auto checked = CheckScoreForm(form);
+  if (auto* refused = std::get_if<Answer>(&checked)) return done(std::move(*refused));
+  writer_->SubmitAsync(std::get<ScoreRow>(checked), [done = std::move(done)](const ScoreRow& stored, std::exception_ptr error) {
+    if (error) {
+      try {
+        std::rethrow_exception(error);
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "glintmask-server: score refused: %s\n", e.what());
+      }
+      return done(Failure(500, "internal_error", "internal error"));
+    }
+    Json j = Envelope(true, "200", "score saved");
+    j["id_score"] = std::to_string(stored.id);
+    done(Render(j));
+  });
+}
+
+std::variant<ScoreRow, Answer> GameService::CheckScoreForm(const Form& form) {
   GM_TRY(id_raw, RequireField(form, "id_player"));
   GM_TRY(game_raw, RequireField(form, "id_game"));
   GM_TRY(score_raw, RequireField(form, "score"));
@@ -176,10 +197,7 @@ Answer GameService::SubmitScore(const Form& form) {
   GM_TRY(game, CheckGameId(game_raw));
   GM_TRY(score, CheckScore(score_raw, MaxScore(game)));
   if (!KnownPlayer(id)) return Rejected({"unknown_player", "unknown player"});
-  ScoreRow stored = writer_->Submit(ScoreRow{0, id, game, score, clock_->Now()});
-  Json j = Envelope(true, "200", "score saved");
-  j["id_score"] = std::to_string(stored.id);
-  return Render(j);
+  return ScoreRow{0, id, game, score, clock_->Now()};
 }
 
 void GameService::InvalidateEvents() {
@@ -255,7 +273,7 @@ Answer GameService::BannerList(const std::string& image_base) {
   return Render(j);
 }
 
-std::optional<Answer> GameService::BannerImage(const std::string& file) {
+std::optional<GameService::BannerFile> GameService::OpenBannerImage(const std::string& file) {
   size_t dot = file.find('.');
   if (dot == 0 || dot == std::string::npos || dot > 18) return std::nullopt;
   for (size_t i = 0; i < dot; ++i)
@@ -263,14 +281,24 @@ std::optional<Answer> GameService::BannerImage(const std::string& file) {
   std::string ext = file.substr(dot + 1);
   const char* type = ContentTypeOf(ext);
   if (!type || options_.banner_dir.empty()) return std::nullopt;
-  std::ifstream in(options_.banner_dir / file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  Answer a;
-  a.body = bytes.str();
-  a.content_type = type;
-  return a;
+  // Only the file of a banner in the list, under the name the server gave it.
+  std::int64_t id = std::stoll(file.substr(0, dot));
+  bool listed = false;
+  for (const BannerRow& b : storage_->ListBanners()) listed = listed || (b.id == id && b.image_ext == ext);
+  if (!listed) return std::nullopt;
+  int dir = ::open(options_.banner_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return std::nullopt;
+  // No link is followed, and a FIFO or device does not block the open; only a regular file is
+  // served.
+  int fd = ::openat(dir, file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  ::close(dir);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  return BannerFile{fd, static_cast<std::uint64_t>(st.st_size), type};
 }
 
 Answer GameService::Profile(const Form& form) {

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "clock.hpp"
 #include "leaderboards.hpp"
@@ -46,11 +48,14 @@ class GameService {
   // Finishes pending score commits; later score submissions fail.
   void Stop();
 
-  Answer Register(const Form& form);
-  Answer Login(const Form& form);
+  // `peer` is the client's address, for the per-address limits.
+  Answer Register(const Form& form, const std::string& peer);
+  Answer Login(const Form& form, const std::string& peer);
   Answer ProvinceList();
   Answer Leaderboard(const Form& form);
-  Answer SubmitScore(const Form& form);
+  // Answers through `done`: at once when a value is refused, else from the score writer's thread
+  // once the score is committed (or could not be).
+  void SubmitScore(const Form& form, std::function<void(Answer)> done);
   Answer GameEvent();
   Answer Version();
   // `image_base` is the absolute address under which BannerImage files are served ("http://h/api/banners/").
@@ -59,8 +64,14 @@ class GameService {
   Answer GameMaster();
   // {"status":"true"}: the server is up and its storage answers.
   Answer Health();
-  // The image of a banner by file name ("3.png"); nullopt when there is none.
-  std::optional<Answer> BannerImage(const std::string& file);
+  // The image file of a banner by its file name ("3.png"), opened for reading: only a regular file
+  // of a listed banner, opened without following links. nullopt when there is none.
+  struct BannerFile {
+    int fd = -1;  // the caller closes it
+    std::uint64_t size = 0;
+    std::string content_type;
+  };
+  std::optional<BannerFile> OpenBannerImage(const std::string& file);
 
   // Failure answers of the HTTP layer, in the same envelope.
   static Answer Failure(int http_status, const std::string& code, const std::string& message);
@@ -74,6 +85,8 @@ class GameService {
 
  private:
   std::optional<PlayerRow> KnownPlayer(std::int64_t id);
+  // The score of a valid form, or the answer that refuses it.
+  std::variant<ScoreRow, Answer> CheckScoreForm(const Form& form);
 
   std::unique_ptr<Storage> storage_;
   std::shared_ptr<const Clock> clock_;

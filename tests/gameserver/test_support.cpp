@@ -1,6 +1,9 @@
 #include "test_support.hpp"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <libpq-fe.h>
 #include <poll.h>
 #include <signal.h>
@@ -297,6 +300,99 @@ RunResult RunCommand(const std::vector<std::string>& argv, int timeout_ms) {
   r.status = p.Wait(std::max<long>(1000, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count()));
   r.err += p.Stderr();
   return r;
+}
+
+}  // namespace glintmask::server::testing
+
+namespace glintmask::server::testing {
+
+RawConnection::RawConnection(int port, const std::string& from) {
+  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd_ < 0) return;
+  sockaddr_in src{};
+  src.sin_family = AF_INET;
+  ::inet_pton(AF_INET, from.c_str(), &src.sin_addr);
+  sockaddr_in dst{};
+  dst.sin_family = AF_INET;
+  dst.sin_port = htons(static_cast<std::uint16_t>(port));
+  ::inet_pton(AF_INET, "127.0.0.1", &dst.sin_addr);
+  if (::bind(fd_, reinterpret_cast<sockaddr*>(&src), sizeof src) != 0 ||
+      ::connect(fd_, reinterpret_cast<sockaddr*>(&dst), sizeof dst) != 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+RawConnection::~RawConnection() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+RawConnection::RawConnection(RawConnection&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), received_(std::move(other.received_)) {}
+
+bool RawConnection::Send(const std::string& bytes) {
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    sent += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+namespace {
+// Reads what is there within `ms`; -1 on close or error, else the bytes read (0: nothing yet).
+ssize_t ReadSome(int fd, std::string& into, int ms) {
+  pollfd p{fd, POLLIN, 0};
+  int r = ::poll(&p, 1, ms);
+  if (r <= 0) return 0;
+  char buf[65536];
+  ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+  if (n <= 0) return -1;
+  into.append(buf, static_cast<size_t>(n));
+  return n;
+}
+}  // namespace
+
+std::string RawConnection::ReadAnswers(int count, int timeout_ms) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (static_cast<int>(SplitAnswers(received_).size()) < count) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+    if (left <= 0) break;
+    if (ReadSome(fd_, received_, static_cast<int>(left)) < 0) break;
+  }
+  return received_;
+}
+
+bool RawConnection::ClosedWithin(int timeout_ms) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return false;
+    if (ReadSome(fd_, received_, static_cast<int>(left)) < 0) return true;
+  }
+}
+
+std::vector<RawAnswer> SplitAnswers(const std::string& bytes) {
+  std::vector<RawAnswer> out;
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    size_t end = bytes.find("\r\n\r\n", pos);
+    if (end == std::string::npos) break;
+    RawAnswer a;
+    a.head = bytes.substr(pos, end + 4 - pos);
+    if (a.head.rfind("HTTP/1.", 0) != 0 || a.head.size() < 12) break;
+    a.status = std::atoi(a.head.c_str() + 9);
+    size_t length = 0;
+    std::string lower = a.head;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (size_t cl = lower.find("\r\ncontent-length:"); cl != std::string::npos) length = std::strtoull(lower.c_str() + cl + 17, nullptr, 10);
+    if (bytes.size() < end + 4 + length) break;
+    a.body = bytes.substr(end + 4, length);
+    pos = end + 4 + length;
+    if (a.status != 100) out.push_back(std::move(a));
+  }
+  return out;
 }
 
 }  // namespace glintmask::server::testing

@@ -100,6 +100,7 @@ class TestServer {
   ManualClock& Clock() { return *clock_; }
   GameService& Service() { return *service_; }
   Storage& Db() { return service_->GetStorage(); }
+  HttpServer& Http() { return *http_; }
   int Port() const { return port_; }
   const std::filesystem::path& BannerDir() const { return banner_dir_; }
 
@@ -145,5 +146,38 @@ struct RunResult {
 RunResult RunCommand(const std::vector<std::string>& argv, int timeout_ms = 60000);
 
 std::filesystem::path MakeTempDir(const std::string& tag);
+
+// A plain TCP connection for traffic that no well-behaved client sends: raw bytes, slow bytes,
+// many connections, from a chosen loopback source address (127.0.0.2 and up).
+class RawConnection {
+ public:
+  RawConnection(int port, const std::string& from = "127.0.0.1");
+  ~RawConnection();
+  RawConnection(RawConnection&& other) noexcept;
+  RawConnection(const RawConnection&) = delete;
+  RawConnection& operator=(const RawConnection&) = delete;
+  bool Connected() const { return fd_ >= 0; }
+  // False when the peer closed or reset the connection.
+  bool Send(const std::string& bytes);
+  // Reads until `count` whole answers (header + Content-Length body) arrived, the peer closed,
+  // or `timeout_ms` passed; returns what was read.
+  std::string ReadAnswers(int count, int timeout_ms);
+  // True when the peer closes the connection (EOF or reset) within `timeout_ms`; bytes that
+  // arrive before are kept in Received().
+  bool ClosedWithin(int timeout_ms);
+  const std::string& Received() const { return received_; }
+
+ private:
+  int fd_ = -1;
+  std::string received_;
+};
+
+// The answers in `bytes` (status code and body of each), in order.
+struct RawAnswer {
+  int status = 0;
+  std::string head;
+  std::string body;
+};
+std::vector<RawAnswer> SplitAnswers(const std::string& bytes);
 
 }  // namespace glintmask::server::testing
