@@ -133,10 +133,14 @@ TEST(Cli, AdminCommandsManageEventsVersionBannersAndSeed) {
   EXPECT_EQ(admin({"version", "set", "1.2.0", "--detail", "new games"}).status, 0);
   EXPECT_EQ(admin({"version", "show"}).out.rfind("1.2.0\t", 0), 0u);
 
-  std::ofstream(dir / "ad.png", std::ios::binary) << "png-bytes";
-  EXPECT_EQ(admin({"banner", "add", "--name", "Promo", "--image", (dir / "ad.png").string(), "--details", "d"}).out, "banner 1 added\n");
+  EXPECT_EQ(admin({"banner", "add", "--name", "Promo", "--image", SamplePicture("coffee.png").string(), "--details", "d"}).out,
+            "banner 1 added\n");
   EXPECT_TRUE(std::filesystem::exists(dir / "banners" / "1.png"));
   EXPECT_EQ(admin({"banner", "add", "--name", "Bad", "--image", (dir / "missing.png").string()}).status, 1);
+  std::ofstream(dir / "text.png", std::ios::binary) << "not a picture at all";
+  RunResult text = admin({"banner", "add", "--name", "Bad", "--image", (dir / "text.png").string()});
+  EXPECT_EQ(text.status, 1);
+  EXPECT_NE(text.err.find("refused"), std::string::npos) << text.err;
   EXPECT_EQ(admin({"banner", "list"}).out, "1\t0\t1.png\tPromo\td\n");
   EXPECT_EQ(admin({"banner", "remove", "1"}).status, 0);
   EXPECT_FALSE(std::filesystem::exists(dir / "banners" / "1.png"));

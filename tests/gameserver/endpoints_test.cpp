@@ -1,7 +1,11 @@
 // Every endpoint over HTTP against a real server on a loopback port, on both backends.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
+#include <tuple>
 #include <httplib.h>
 
 #include "admin.hpp"
@@ -262,12 +266,10 @@ TEST_P(EndpointTest, BannersListAbsoluteLinksServedByTheServer) {
   ASSERT_EQ(empty.Status(), "true");
   EXPECT_EQ(empty.json["data"].size(), 0u);
 
-  auto dir = MakeTempDir("banner");
-  const std::string png("\x89PNG\r\n\x1a\n-fake-image-bytes", 25);
-  std::ofstream(dir / "promo.PNG", std::ios::binary) << png;
-  std::int64_t second = AdminAddBanner(S().Db(), S().BannerDir(), "Second", dir / "promo.PNG", "later", 2);
-  std::int64_t first = AdminAddBanner(S().Db(), S().BannerDir(), "First", dir / "promo.PNG", "sooner", 1);
-  std::filesystem::remove_all(dir);
+  const std::string png = ReadFile(SamplePicture("astronaut.png"));
+  ASSERT_GT(png.size(), 100000u);
+  std::int64_t second = AdminAddBanner(S().Db(), S().BannerDir(), "Second", SamplePicture("camera.png"), "later", 2);
+  std::int64_t first = AdminAddBanner(S().Db(), S().BannerDir(), "First", SamplePicture("astronaut.png"), "sooner", 1);
 
   HttpResult r = S().Get("/api/get_ads/list");
   ASSERT_EQ(r.Status(), "true");
@@ -282,7 +284,7 @@ TEST_P(EndpointTest, BannersListAbsoluteLinksServedByTheServer) {
   HttpResult image = S().Get(link.substr(link.find("/api/")));
   EXPECT_EQ(image.status, 200);
   EXPECT_EQ(image.content_type, "image/png");
-  EXPECT_EQ(image.body, png);
+  EXPECT_EQ(image.body, png);  // streamed in pieces, whole at the other end
   EXPECT_EQ(r.json["data"][1]["id_adv"], std::to_string(second));
 
   EXPECT_EQ(S().Get("/api/banners/999.png").status, 404);
@@ -292,6 +294,116 @@ TEST_P(EndpointTest, BannersListAbsoluteLinksServedByTheServer) {
   AdminRemoveBanner(S().Db(), S().BannerDir(), first);
   EXPECT_EQ(S().Get(link.substr(link.find("/api/"))).status, 404);
   EXPECT_EQ(S().Get("/api/get_ads/list").json["data"].size(), 1u);
+}
+
+// ---- banner files (the folder is the same on both backends) ----
+
+TEST(BannerFiles, OnlyTheRegularFileOfAListedBannerIsServed) {
+  TestServer s(Backend::Sqlite);
+  std::int64_t id = AdminAddBanner(s.Db(), s.BannerDir(), "Promo", SamplePicture("astronaut.png"), "", 0);
+  const std::string name = std::to_string(id) + ".png";
+  const std::filesystem::path file = s.BannerDir() / name;
+  const std::string path = "/api/banners/" + name;
+  auto fetch = [&] {
+    RawConnection c(s.Port());
+    c.Send("GET " + path + " HTTP/1.1\r\nHost: t\r\n\r\n");
+    auto answers = SplitAnswers(c.ReadAnswers(1, 10000));
+    return answers.empty() ? RawAnswer{} : answers[0];
+  };
+  RawAnswer good = fetch();
+  EXPECT_EQ(good.status, 200);
+  EXPECT_EQ(good.body, ReadFile(SamplePicture("astronaut.png")));
+  EXPECT_NE(good.head.find("Cache-Control: public"), std::string::npos) << good.head;
+
+  const std::string kept = ReadFile(file);
+  std::filesystem::remove(file);
+  const std::vector<std::pair<const char*, std::function<void()>>> hostile = {
+      {"a link to a system file", [&] { std::filesystem::create_symlink("/etc/passwd", file); }},
+      {"a link to another picture", [&] { std::filesystem::create_symlink(SamplePicture("camera.png"), file); }},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }},
+      {"a folder", [&] { std::filesystem::create_directory(file); }},
+  };
+  for (const auto& [what, make] : hostile) {
+    make();
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(fetch().status, 404) << what;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << what;
+    std::filesystem::remove(file);
+  }
+  // A file named like a banner that the list does not hold.
+  std::ofstream(s.BannerDir() / "99.png", std::ios::binary) << kept;
+  EXPECT_EQ(s.Get("/api/banners/99.png").status, 404);
+  // The banner's file with another extension than the one stored.
+  std::ofstream(s.BannerDir() / (std::to_string(id) + ".gif"), std::ios::binary) << kept;
+  EXPECT_EQ(s.Get("/api/banners/" + std::to_string(id) + ".gif").status, 404);
+  std::ofstream(file, std::ios::binary) << kept;
+  EXPECT_EQ(fetch().status, 200);
+  // HEAD answers the length without the body.
+  HttpResult head = s.Request("HEAD", path);
+  EXPECT_EQ(head.status, 200);
+  EXPECT_TRUE(head.body.empty());
+}
+
+TEST(BannerFiles, AddKeepsOnlyWholePicturesUnderTheirRealFormat) {
+  TestServer s(Backend::Sqlite);
+  auto dir = MakeTempDir("pictures");
+  const std::string jpeg = ReadFile(SamplePicture("hubble_deep_field.jpg"));
+  const std::string png = ReadFile(SamplePicture("camera.png"));
+  // A PNG whose header claims 100000 x 100000 pixels.
+  std::string giant = png.substr(0, 33);
+  for (int at : {16, 20}) {
+    giant[at] = 0;
+    giant[at + 1] = 1;
+    giant[at + 2] = static_cast<char>(0x86);
+    giant[at + 3] = static_cast<char>(0xA0);
+  }
+  giant += png.substr(33);
+  const std::vector<std::tuple<const char*, std::string, std::string>> cases = {
+      {"text.png", "this is text, not a picture", ""},
+      {"empty.png", "", ""},
+      {"cut.png", png.substr(0, png.size() / 3), ""},
+      {"cut.jpg", jpeg.substr(0, 600), ""},
+      {"giant.png", giant, ""},
+      {"photo.png", jpeg, "jpg"},  // named .png, really a JPEG
+      {"plain", png, "png"},       // no extension at all
+  };
+  for (const auto& [file, bytes, ext] : cases) {
+    std::ofstream(dir / file, std::ios::binary) << bytes;
+    if (ext.empty()) {
+      EXPECT_THROW(AdminAddBanner(s.Db(), s.BannerDir(), "x", dir / file, "", 0), AdminError) << file;
+      continue;
+    }
+    std::int64_t id = AdminAddBanner(s.Db(), s.BannerDir(), "x", dir / file, "", 0);
+    EXPECT_EQ(ReadFile(s.BannerDir() / (std::to_string(id) + "." + ext)), bytes) << file;
+  }
+  auto list = s.Get("/api/get_ads/list");
+  ASSERT_EQ(list.json["data"].size(), 2u);
+  for (const auto& b : list.json["data"]) {
+    std::string link = b["link_adv"];
+    EXPECT_EQ(s.Get(link.substr(link.find("/api/"))).status, 200) << link;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(BannerFiles, LinksComeFromThePublicUrlElseAPlainHostHeader) {
+  HttpOptions h = TestServer::DefaultHttp();
+  TestServer plain(Backend::Sqlite, {}, h);
+  AdminAddBanner(plain.Db(), plain.BannerDir(), "Promo", SamplePicture("camera.png"), "", 0);
+  auto link_for = [](TestServer& s, const std::string& host) {
+    RawConnection c(s.Port());
+    c.Send("GET /api/get_ads/list HTTP/1.1\r\nHost: " + host + "\r\n\r\n");
+    auto answers = SplitAnswers(c.ReadAnswers(1, 10000));
+    if (answers.empty()) return std::string("<no answer>");
+    return nlohmann::json::parse(answers[0].body)["data"][0]["link_adv"].get<std::string>();
+  };
+  EXPECT_EQ(link_for(plain, "game.example:8080"), "http://game.example:8080/api/banners/1.png");
+  const std::string local = "http://127.0.0.1:" + std::to_string(plain.Port()) + "/api/banners/1.png";
+  EXPECT_EQ(link_for(plain, "evil.example/phish?"), local);
+  EXPECT_EQ(link_for(plain, "a\"b<script>"), local);
+  h.public_url = "https://cdn.game.example/api";
+  TestServer pub(Backend::Sqlite, {}, h);
+  AdminAddBanner(pub.Db(), pub.BannerDir(), "Promo", SamplePicture("camera.png"), "", 0);
+  EXPECT_EQ(link_for(pub, "game.example:8080"), "https://cdn.game.example/api/banners/1.png");
 }
 
 // ---- profile ----

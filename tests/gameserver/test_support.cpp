@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <chrono>
 #include <cstdlib>
 #include <httplib.h>
@@ -393,6 +395,19 @@ std::vector<RawAnswer> SplitAnswers(const std::string& bytes) {
     if (a.status != 100) out.push_back(std::move(a));
   }
   return out;
+}
+
+}  // namespace glintmask::server::testing
+
+namespace glintmask::server::testing {
+
+std::filesystem::path SamplePicture(const std::string& name) {
+  return std::filesystem::path("/usr/lib/python3/dist-packages/skimage/data") / name;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 }  // namespace glintmask::server::testing

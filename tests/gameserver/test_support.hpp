@@ -147,6 +147,10 @@ RunResult RunCommand(const std::vector<std::string>& argv, int timeout_ms = 6000
 
 std::filesystem::path MakeTempDir(const std::string& tag);
 
+// A sample picture packaged by Debian (python3-skimage), e.g. "astronaut.png".
+std::filesystem::path SamplePicture(const std::string& name);
+std::string ReadFile(const std::filesystem::path& path);
+
 // A plain TCP connection for traffic that no well-behaved client sends: raw bytes, slow bytes,
 // many connections, from a chosen loopback source address (127.0.0.2 and up).
 class RawConnection {
