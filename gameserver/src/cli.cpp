@@ -57,6 +57,10 @@ struct Settings {
   std::string public_url;
   std::string fake_now;
   int event_cache_ms = 1000;
+  std::string score_auth = "required";
+  double registrations_per_hour = ServiceOptions{}.registrations_per_hour;
+  double failed_logins_per_address = ServiceOptions{}.failed_logins_per_minute_per_address;
+  double failed_logins_per_name = ServiceOptions{}.failed_logins_per_minute_per_name;
 
   std::filesystem::path DataDir() const { return data_dir.empty() ? DefaultDataDir() : std::filesystem::path(data_dir); }
   std::string DatabaseUrl() const {
@@ -119,6 +123,10 @@ int Serve(const Settings& s) {
   so.event_cache_us = static_cast<TimeUs>(s.event_cache_ms) * 1000;
   so.banner_dir = s.BannerDir();
   so.builtin_version = GLINTMASK_SERVER_VERSION;
+  so.score_auth = s.score_auth == "optional" ? ScoreAuth::Optional : ScoreAuth::Required;
+  so.registrations_per_hour = s.registrations_per_hour;
+  so.failed_logins_per_minute_per_address = s.failed_logins_per_address;
+  so.failed_logins_per_minute_per_name = s.failed_logins_per_name;
   auto clock = MakeClock(s);
 
   // Signals are taken by one thread with sigwait; every other thread inherits the blocked mask.
@@ -129,7 +137,10 @@ int Serve(const Settings& s) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
-  GameService service(OpenAndMigrate(s, 8), clock, so);
+  auto storage = OpenStorage(s.DatabaseUrl(), 8);
+  storage->HoldExclusively();
+  storage->Migrate();
+  GameService service(std::move(storage), clock, so);
   service.Start();
 
   HttpOptions ho;
@@ -219,6 +230,19 @@ int RunCli(int argc, char** argv) {
       ->check(CLI::Range(0.0, 3600.0));
   app.add_option("--max-body", s.max_body, "Largest accepted request body in bytes")->capture_default_str()->check(CLI::Range(64, 8192));
   app.add_option("--public-url", s.public_url, "Absolute API base for banner links, e.g. https://game.example/api/");
+  app.add_option("--score-auth", s.score_auth,
+                 "required: a score needs its player's sign-in token; optional: scores without one are accepted")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"required", "optional"}));
+  app.add_option("--register-limit", s.registrations_per_hour, "Registrations an hour from one client address (0: no limit)")
+      ->capture_default_str()
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--login-fail-limit", s.failed_logins_per_address, "Failed logins a minute from one client address (0: no limit)")
+      ->capture_default_str()
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--login-fail-limit-per-name", s.failed_logins_per_name, "Failed logins a minute for one name (0: no limit)")
+      ->capture_default_str()
+      ->check(CLI::NonNegativeNumber);
   app.add_option("--fake-now", s.fake_now, "Start the clock at this time (tests)")->group("");
   app.add_option("--event-cache-ms", s.event_cache_ms, "How long the event list is reused (tests)")->group("")->check(CLI::NonNegativeNumber);
 

@@ -84,9 +84,11 @@ TEST(Cli, BusyPortFailsWithAMessage) {
   auto line = first.ReadLine(20000);
   ASSERT_TRUE(line);
   int port = PortOf(*line);
-  RunResult second = RunCommand({kBinary, "--listen", "127.0.0.1:" + std::to_string(port), "--data-dir", dir.string()});
+  auto other = MakeTempDir("cli");
+  RunResult second = RunCommand({kBinary, "--listen", "127.0.0.1:" + std::to_string(port), "--data-dir", other.string()});
   EXPECT_EQ(second.status, 1);
   EXPECT_NE(second.err.find("cannot listen"), std::string::npos) << second.err;
+  std::filesystem::remove_all(other);
   first.Signal(SIGTERM);
   EXPECT_EQ(first.Wait(15000), 0);
   std::filesystem::remove_all(dir);
@@ -118,7 +120,7 @@ TEST(Cli, AdminCommandsManageEventsVersionBannersAndSeed) {
     argv.insert(argv.end(), args.begin(), args.end());
     return RunCommand(argv);
   };
-  EXPECT_EQ(admin({"migrate"}).out, "schema version 1\n");
+  EXPECT_EQ(admin({"migrate"}).out, "schema version 2\n");
   RunResult ev = admin({"event", "add", "--name", "Agustusan", "--start", "2024-08-05", "--end", "2024-08-20"});
   ASSERT_EQ(ev.status, 0) << ev.err;
   EXPECT_EQ(ev.out, "event 1 added: 2024-08-05 to 2024-08-20\n");

@@ -9,6 +9,7 @@
 #include <httplib.h>
 
 #include "admin.hpp"
+#include "sign_in.hpp"
 #include "test_support.hpp"
 
 namespace glintmask::server::testing {
@@ -107,7 +108,9 @@ TEST_P(EndpointTest, NamesAreStoredAndReturnedExactlyAsSent) {
     ASSERT_EQ(l.Status(), "true") << name;
     EXPECT_EQ(l.json["data"][0]["name"], name);
     std::string id = l.json["data"][0]["id_player"];
-    ASSERT_EQ(S().Score(id, "13", "10").Status(), "true");
+    ASSERT_EQ(S().Post("/api/post_score/submit", {{"id_player", id}, {"id_game", "13"}, {"score", "10"}, {"token", l.json["data"][0]["token"]}})
+                  .Status(),
+              "true");
     HttpResult b = S().Board(id, "all");
     EXPECT_EQ(b.json["myranking"]["name"], name);
   }
@@ -120,7 +123,12 @@ TEST_P(EndpointTest, LoginFindsThePlayerByNameAndProvince) {
   HttpResult reg = Register("Siti", "Aceh");
   HttpResult r = Login("Siti", "Aceh");
   ASSERT_EQ(r.Status(), "true");
-  EXPECT_EQ(r.json["data"][0], reg.json["data"][0]);
+  // The same profile, with a sign-in token of its own.
+  auto profile = r.json["data"][0], registered = reg.json["data"][0];
+  EXPECT_NE(profile["token"], registered["token"]);
+  profile.erase("token");
+  registered.erase("token");
+  EXPECT_EQ(profile, registered);
   EXPECT_EQ(Login("Siti", "Bali").Status(), "false");
   EXPECT_EQ(Login("siti", "Aceh").Status(), "false");
   EXPECT_EQ(Login("Nobody", "Aceh").Status(), "false");
@@ -178,7 +186,8 @@ TEST_P(EndpointTest, ScoreValidatesEveryValueAndChangesNothing) {
       {{"id_game", "12"}, {"score", "1"}},
       {{"id_player", id}, {"id_game", "12"}, {"score", "1"}, {"score", "2"}},
   };
-  for (const auto& fields : bad) {
+  for (Fields fields : bad) {
+    fields.emplace_back("token", S().Token(id));
     HttpResult r = S().Post("/api/post_score/submit", fields);
     EXPECT_EQ(r.status, 200) << EncodeForm(fields);
     EXPECT_EQ(r.Status(), "false") << EncodeForm(fields);
@@ -187,6 +196,54 @@ TEST_P(EndpointTest, ScoreValidatesEveryValueAndChangesNothing) {
   EXPECT_EQ(S().Board(id, "all").json["highscore"].size(), 0u);
   EXPECT_EQ(S().Score(id, "12", "5000").Status(), "true");  // exactly the ceiling
   EXPECT_EQ(S().Score(id, "13", "1000000").Status(), "true");
+}
+
+TEST_P(EndpointTest, ScoresNeedTheSignInTokenOfTheirPlayer) {
+  HttpResult reg = Register("Ayu", "Bali");
+  std::string id = reg.json["data"][0]["id_player"];
+  std::string first = reg.json["data"][0]["token"];
+  std::string later = Login("Ayu", "Bali").json["data"][0]["token"];
+  std::string other = Register("Eko", "Bali").json["data"][0]["token"];
+  ASSERT_EQ(first.size(), 64u);
+  auto score = [&](const Fields& extra) {
+    Fields f{{"id_player", id}, {"id_game", "12"}, {"score", "10"}};
+    f.insert(f.end(), extra.begin(), extra.end());
+    return S().Post("/api/post_score/submit", f);
+  };
+  const std::vector<std::pair<const char*, Fields>> refused = {
+      {"no token", {}},
+      {"another player's token", {{"token", other}}},
+      {"a made-up token", {{"token", std::string(64, 'a')}}},
+      {"an empty token", {{"token", ""}}},
+      {"a token twice", {{"token", first}, {"token", first}}},
+  };
+  for (const auto& [what, extra] : refused) {
+    HttpResult r = score(extra);
+    EXPECT_EQ(r.status, 200) << what;
+    EXPECT_EQ(r.Status(), "false") << what;
+    EXPECT_EQ(r.json["code"], "invalid_token") << what;
+  }
+  EXPECT_EQ(S().Db().CountScores(), 0);
+  // A token stays valid after later logins.
+  EXPECT_EQ(score({{"token", first}}).Status(), "true");
+  EXPECT_EQ(score({{"token", later}}).Status(), "true");
+  // Stored as hashes only.
+  std::vector<std::string> hashes;
+  S().Db().ForEachToken([&](std::int64_t, const std::string& h) { hashes.push_back(h); });
+  ASSERT_EQ(hashes.size(), 3u);
+  for (const std::string& h : hashes) EXPECT_TRUE(h != first && h != later && h != other);
+  EXPECT_NE(std::find(hashes.begin(), hashes.end(), SignInTokens::HashHex(first)), hashes.end());
+}
+
+TEST(ScoreAuth, OptionalAcceptsScoresWithoutATokenButNotWithAWrongOne) {
+  ServiceOptions o;
+  o.score_auth = ScoreAuth::Optional;
+  TestServer s(Backend::Sqlite, o);
+  std::string a = s.Register("A"), b = s.Register("B");
+  EXPECT_EQ(s.Post("/api/post_score/submit", {{"id_player", a}, {"id_game", "12"}, {"score", "1"}}).Status(), "true");
+  EXPECT_EQ(s.Post("/api/post_score/submit", {{"id_player", a}, {"id_game", "12"}, {"score", "1"}, {"token", s.Token(b)}}).Status(),
+            "false");
+  EXPECT_EQ(s.Score(a, "12", "2").Status(), "true");
 }
 
 // ---- leaderboard ----
@@ -536,6 +593,10 @@ class BrokenVersionStorage : public Storage {
   std::int64_t MaxScoreId() override { return in_->MaxScoreId(); }
   void BulkInsert(const std::vector<PlayerRow>& p, const std::vector<ScoreRow>& s) override { in_->BulkInsert(p, s); }
   std::atomic<bool> fail_scores{false};
+
+  void InsertToken(std::int64_t p, const std::string& h, TimeUs t) override { in_->InsertToken(p, h, t); }
+  void ForEachToken(const std::function<void(std::int64_t, const std::string&)>& fn) override { in_->ForEachToken(fn); }
+  void Probe() override { in_->Probe(); }
 
  private:
   std::unique_ptr<Storage> in_;

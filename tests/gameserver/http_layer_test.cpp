@@ -145,7 +145,7 @@ TEST(HttpLayer, PipelinedRequestsAreAllAnsweredInOrder) {
   TestServer s(Backend::Sqlite, {}, Options());
   std::string id = s.Register("Pipa");
   std::string batch;
-  for (int i = 1; i <= 10; ++i) batch += Post("/api/post_score/submit", "id_player=" + id + "&id_game=12&score=" + std::to_string(i));
+  for (int i = 1; i <= 10; ++i) batch += Post("/api/post_score/submit", "id_player=" + id + "&id_game=12&score=" + std::to_string(i) + "&token=" + s.Token(id));
   batch += Get("/api/get_version/get");  // a blocking route among them
   batch += Post("/api/get_leaderboard/highscore", "id_player=" + id + "&filter=all");
   RawConnection c(s.Port());
@@ -264,7 +264,7 @@ TEST(HttpLayer, StopClosesWaitingConnectionsAndFinishesRequestsInFlight) {
   ASSERT_EQ(SplitAnswers(idle.ReadAnswers(1, 5000)).size(), 1u);
   // A request whose answer is written after the stop began still gets it.
   RawConnection scoring(s.Port(), "127.0.0.3");
-  ASSERT_TRUE(scoring.Send(Post("/api/post_score/submit", "id_player=" + id + "&id_game=12&score=7")));
+  ASSERT_TRUE(scoring.Send(Post("/api/post_score/submit", "id_player=" + id + "&id_game=12&score=7&token=" + s.Token(id))));
   auto start = std::chrono::steady_clock::now();
   s.Http().Stop();
   EXPECT_TRUE(trickle.ClosedWithin(5000));

@@ -142,6 +142,14 @@ void TestServer::Init(std::unique_ptr<Storage> storage, ServiceOptions service, 
   clock_ = std::make_shared<ManualClock>(start);
   service.banner_dir = banner_dir_;
   service.event_cache_us = 0;
+  // Every test client comes from 127.0.0.1: the per-address limits on registrations and failed
+  // logins stay off unless a test sets values of its own.
+  const ServiceOptions defaults;
+  if (service.registrations_per_hour == defaults.registrations_per_hour) service.registrations_per_hour = 0;
+  if (service.failed_logins_per_minute_per_address == defaults.failed_logins_per_minute_per_address)
+    service.failed_logins_per_minute_per_address = 0;
+  if (service.failed_logins_per_minute_per_name == defaults.failed_logins_per_minute_per_name)
+    service.failed_logins_per_minute_per_name = 0;
   service_ = std::make_unique<GameService>(std::move(storage), clock_, std::move(service));
   service_->Start();
   http_ = std::make_unique<HttpServer>(*service_, std::move(http));
@@ -198,11 +206,20 @@ std::string TestServer::Register(const std::string& name, const std::string& pro
   HttpResult r = Post("/api/register/register_post", {{"t_name", name}, {"t_prov", prov}, {"t_tnc", "1"}});
   EXPECT_EQ(r.Status(), "true") << r.body;
   if (r.Status() != "true") return "";
-  return r.json["data"][0]["id_player"].get<std::string>();
+  std::string id = r.json["data"][0]["id_player"].get<std::string>();
+  tokens_[id] = r.json["data"][0].value("token", "");
+  return id;
+}
+
+std::string TestServer::Token(const std::string& id) const {
+  auto it = tokens_.find(id);
+  return it == tokens_.end() ? "" : it->second;
 }
 
 HttpResult TestServer::Score(const std::string& id, const std::string& game, const std::string& score) {
-  return Post("/api/post_score/submit", {{"id_player", id}, {"id_game", game}, {"score", score}});
+  Fields fields{{"id_player", id}, {"id_game", game}, {"score", score}};
+  if (auto it = tokens_.find(id); it != tokens_.end()) fields.emplace_back("token", it->second);
+  return Post("/api/post_score/submit", fields);
 }
 
 HttpResult TestServer::Board(const std::string& id, const std::string& filter) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -73,7 +74,9 @@ struct HttpResult {
 using Fields = std::vector<std::pair<std::string, std::string>>;
 std::string EncodeForm(const Fields& fields);
 
-// GameService + HttpServer on 127.0.0.1:0, with a clock that stands still until moved.
+// GameService + HttpServer on 127.0.0.1:0, with a clock that stands still until moved. The
+// per-address registration and failed-login limits are off unless the options set other values
+// than the defaults.
 class TestServer {
  public:
   TestServer(Backend backend, ServiceOptions service = {}, HttpOptions http = DefaultHttp(),
@@ -92,8 +95,10 @@ class TestServer {
   HttpResult Request(const std::string& method, const std::string& path, const std::string& body = "",
                      const std::string& content_type = "");
 
-  // Registers and returns the player ID (asserts success).
+  // Registers and returns the player ID (asserts success); keeps the player's sign-in token,
+  // which Score() sends.
   std::string Register(const std::string& name, const std::string& prov = "Bali");
+  std::string Token(const std::string& id) const;
   HttpResult Score(const std::string& id, const std::string& game, const std::string& score);
   HttpResult Board(const std::string& id, const std::string& filter);
 
@@ -113,6 +118,7 @@ class TestServer {
   std::unique_ptr<HttpServer> http_;
   std::unique_ptr<httplib::Client> client_;
   int port_ = 0;
+  std::map<std::string, std::string> tokens_;
 };
 
 // A child process with its stdout read line by line.
