@@ -623,5 +623,76 @@ TEST(HttpLimits, InternalErrorIs500WithoutDetails) {
   EXPECT_EQ(s.Score(id, "12", "10").Status(), "true");
 }
 
+// ---- limits against abuse ----
+
+TEST(AbuseLimits, GuessingTheProvinceOfANameIsSlowedPerNameAndPerAddress) {
+  ServiceOptions o;
+  o.failed_logins_per_minute_per_name = 4;
+  o.failed_logins_per_minute_per_address = 1000;
+  TestServer s(Backend::Sqlite, o);
+  s.Register("Juara", "Papua");
+  auto login = [&](const std::string& name, const std::string& prov) {
+    return s.Post("/api/login/login_post", {{"t_name", name}, {"t_prov", prov}});
+  };
+  // Four wrong provinces, then even the right one waits: the name is being guessed.
+  for (const char* prov : {"Aceh", "Bali", "Banten", "Bengkulu"}) EXPECT_EQ(login("Juara", prov).json["code"], "unknown_player");
+  HttpResult limited = login("Juara", "Papua");
+  EXPECT_EQ(limited.Status(), "false");
+  EXPECT_EQ(limited.json["code"], "too_many_attempts");
+  // Other names are not held up by it.
+  s.Register("Lain", "Bali");
+  EXPECT_EQ(login("Lain", "Bali").Status(), "true");
+
+  ServiceOptions by_address;
+  by_address.failed_logins_per_minute_per_address = 3;
+  by_address.failed_logins_per_minute_per_name = 1000;
+  TestServer t(Backend::Sqlite, by_address);
+  t.Register("Ada", "Bali");
+  for (const char* name : {"X1", "X2", "X3"})
+    EXPECT_EQ(t.Post("/api/login/login_post", {{"t_name", name}, {"t_prov", "Bali"}}).json["code"], "unknown_player");
+  EXPECT_EQ(t.Post("/api/login/login_post", {{"t_name", "Ada"}, {"t_prov", "Bali"}}).json["code"], "too_many_attempts");
+}
+
+TEST(AbuseLimits, RegistrationsPerAddressAreLimited) {
+  ServiceOptions o;
+  o.registrations_per_hour = 3;
+  TestServer s(Backend::Sqlite, o);
+  for (const char* name : {"R1", "R2", "R3"}) EXPECT_FALSE(s.Register(name).empty());
+  HttpResult r = s.Post("/api/register/register_post", {{"t_name", "R4"}, {"t_prov", "Bali"}, {"t_tnc", "1"}});
+  EXPECT_EQ(r.Status(), "false");
+  EXPECT_EQ(r.json["code"], "too_many_registrations");
+  std::int64_t players = 0;
+  s.Db().ForEachPlayer([&](PlayerRow&&) { ++players; });
+  EXPECT_EQ(players, 3);
+}
+
+// Counts the lookups of single players, to see which requests reach the database.
+class CountingStorage : public BrokenVersionStorage {
+ public:
+  using BrokenVersionStorage::BrokenVersionStorage;
+  std::optional<PlayerRow> FindPlayer(std::int64_t id) override {
+    ++lookups;
+    return BrokenVersionStorage::FindPlayer(id);
+  }
+  std::atomic<int> lookups{0};
+};
+
+TEST(AbuseLimits, UnknownPlayerIdsAreAnsweredFromMemory) {
+  TestDatabase db(Backend::Sqlite);
+  auto storage = std::make_unique<CountingStorage>(db.Open());
+  CountingStorage* counting = storage.get();
+  TestServer s(std::move(storage), db.Dir());
+  for (int i = 0; i < 50; ++i) {
+    EXPECT_EQ(s.Board("3", "all").json["code"], "unknown_player");
+    EXPECT_EQ(s.Post("/api/get_profile/profile", {{"t_id_player", "3"}}).json["code"], "unknown_player");
+  }
+  EXPECT_EQ(counting->lookups, 1);
+  // Registering the ID ends its time in the cache at once.
+  s.Register("P1");
+  s.Register("P2");
+  ASSERT_EQ(s.Register("P3"), "3");
+  EXPECT_EQ(s.Board("3", "all").Status(), "true");
+}
+
 }  // namespace
 }  // namespace glintmask::server::testing
