@@ -2,6 +2,7 @@
 
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/error.hpp>
+#include <cstring>
 
 namespace glintmask::server {
 
@@ -59,6 +60,7 @@ HttpRequest ToRequest(RequestParser& parser, std::string peer, std::string local
 
 StreamParse ParseRequestStream(std::string_view bytes, const FramingLimits& limits) {
   StreamParse out;
+  if (bytes.empty()) return out;
   boost::beast::flat_buffer buffer;
   auto space = buffer.prepare(bytes.size());
   std::memcpy(space.data(), bytes.data(), bytes.size());
