@@ -565,41 +565,15 @@ TEST(HttpLimits, DefaultLimitLetsABurstOf500Through) {
 }
 
 // A storage whose reads of the version fail, to see a 500 without details.
-class BrokenVersionStorage : public Storage {
+class BrokenVersionStorage : public ForwardingStorage {
  public:
-  explicit BrokenVersionStorage(std::unique_ptr<Storage> inner) : in_(std::move(inner)) {}
-  std::string Describe() const override { return in_->Describe(); }
-  void Migrate() override { in_->Migrate(); }
-  int SchemaVersion() override { return in_->SchemaVersion(); }
-  std::optional<std::int64_t> InsertPlayer(const std::string& n, const std::string& p, TimeUs t) override { return in_->InsertPlayer(n, p, t); }
-  std::optional<PlayerRow> FindPlayer(std::int64_t id) override { return in_->FindPlayer(id); }
-  std::optional<PlayerRow> FindPlayerByName(const std::string& n, const std::string& p) override { return in_->FindPlayerByName(n, p); }
-  void ForEachPlayer(const std::function<void(PlayerRow&&)>& fn) override { in_->ForEachPlayer(fn); }
+  using ForwardingStorage::ForwardingStorage;
   void InsertScores(std::vector<ScoreRow>& rows) override {
     if (fail_scores) throw StorageError("disk on fire at /secret/path");
-    in_->InsertScores(rows);
+    ForwardingStorage::InsertScores(rows);
   }
-  void ForEachScore(TimeUs a, TimeUs b, const std::function<void(const ScoreRow&)>& fn) override { in_->ForEachScore(a, b, fn); }
-  std::int64_t CountScores() override { return in_->CountScores(); }
-  std::int64_t InsertEvent(const EventRow& r) override { return in_->InsertEvent(r); }
-  bool DeleteEvent(std::int64_t id) override { return in_->DeleteEvent(id); }
-  std::vector<EventRow> ListEvents() override { return in_->ListEvents(); }
-  std::int64_t InsertVersion(const std::string& v, const std::string& d, TimeUs t) override { return in_->InsertVersion(v, d, t); }
   std::optional<VersionRow> LatestVersion() override { throw StorageError("secret detail: table versions is gone"); }
-  std::int64_t InsertBanner(const BannerRow& r) override { return in_->InsertBanner(r); }
-  bool DeleteBanner(std::int64_t id) override { return in_->DeleteBanner(id); }
-  std::vector<BannerRow> ListBanners() override { return in_->ListBanners(); }
-  std::int64_t MaxPlayerId() override { return in_->MaxPlayerId(); }
-  std::int64_t MaxScoreId() override { return in_->MaxScoreId(); }
-  void BulkInsert(const std::vector<PlayerRow>& p, const std::vector<ScoreRow>& s) override { in_->BulkInsert(p, s); }
   std::atomic<bool> fail_scores{false};
-
-  void InsertToken(std::int64_t p, const std::string& h, TimeUs t) override { in_->InsertToken(p, h, t); }
-  void ForEachToken(const std::function<void(std::int64_t, const std::string&)>& fn) override { in_->ForEachToken(fn); }
-  void Probe() override { in_->Probe(); }
-
- private:
-  std::unique_ptr<Storage> in_;
 };
 
 TEST(HttpLimits, InternalErrorIs500WithoutDetails) {
@@ -667,12 +641,12 @@ TEST(AbuseLimits, RegistrationsPerAddressAreLimited) {
 }
 
 // Counts the lookups of single players, to see which requests reach the database.
-class CountingStorage : public BrokenVersionStorage {
+class CountingStorage : public ForwardingStorage {
  public:
-  using BrokenVersionStorage::BrokenVersionStorage;
+  using ForwardingStorage::ForwardingStorage;
   std::optional<PlayerRow> FindPlayer(std::int64_t id) override {
     ++lookups;
-    return BrokenVersionStorage::FindPlayer(id);
+    return ForwardingStorage::FindPlayer(id);
   }
   std::atomic<int> lookups{0};
 };

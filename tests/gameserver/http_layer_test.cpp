@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <future>
 #include <regex>
 #include <thread>
 
@@ -252,34 +253,52 @@ TEST(HttpLayer, ConnectionsOverTheCapsAreRefusedAtOnce) {
   EXPECT_TRUE(served(again));
 }
 
+// Holds score commits until released, so that a request is surely in flight.
+class GatedStorage : public ForwardingStorage {
+ public:
+  using ForwardingStorage::ForwardingStorage;
+  void InsertScores(std::vector<ScoreRow>& rows) override {
+    entered.set_value();
+    release.get_future().wait();
+    ForwardingStorage::InsertScores(rows);
+  }
+  std::promise<void> entered, release;
+};
+
 TEST(HttpLayer, StopClosesWaitingConnectionsAndFinishesRequestsInFlight) {
   HttpOptions h = Options();
   h.header_timeout = 60s;
-  TestServer s(Backend::Sqlite, {}, h);
+  h.stop_timeout = 30s;
+  TestDatabase db(Backend::Sqlite);
+  auto storage = std::make_unique<GatedStorage>(db.Open());
+  GatedStorage* gate = storage.get();
+  TestServer s(std::move(storage), db.Dir(), {}, h);
   std::string id = s.Register("Stop");
   RawConnection trickle(s.Port(), "127.0.0.2");
   ASSERT_TRUE(trickle.Send("GET /api/health HTTP/1.1\r\nHost: t\r\n"));
   RawConnection idle(s.Port(), "127.0.0.2");
   ASSERT_TRUE(idle.Send(Get("/api/health")));
   ASSERT_EQ(SplitAnswers(idle.ReadAnswers(1, 5000)).size(), 1u);
-  // A request whose answer is written after the stop began still gets it.
   RawConnection scoring(s.Port(), "127.0.0.3");
   ASSERT_TRUE(scoring.Send(Post("/api/post_score/submit", "id_player=" + id + "&id_game=12&score=7&token=" + s.Token(id))));
+  ASSERT_EQ(gate->entered.get_future().wait_for(10s), std::future_status::ready);
   auto start = std::chrono::steady_clock::now();
   s.Http().Stop();
   EXPECT_TRUE(trickle.ClosedWithin(5000));
   EXPECT_TRUE(idle.ClosedWithin(5000));
-  scoring.ReadAnswers(1, 5000);
-  auto answers = SplitAnswers(scoring.Received());
-  // Read before the stop: answered and stored. Not read yet: closed, and nothing stored.
-  if (!answers.empty()) {
-    EXPECT_EQ(answers[0].status, 200);
-    EXPECT_EQ(s.Db().CountScores(), 1);
-  } else {
-    EXPECT_EQ(s.Db().CountScores(), 0);
-  }
-  EXPECT_TRUE(scoring.ClosedWithin(5000));
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  // The request in flight is answered once its commit is done, then its connection is closed.
+  EXPECT_EQ(SplitAnswers(scoring.Received()).size(), 0u);
+  gate->release.set_value();
+  auto answers = SplitAnswers(scoring.ReadAnswers(1, 10000));
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].status, 200);
+  EXPECT_NE(answers[0].head.find("Connection: close"), std::string::npos) << answers[0].head;
+  EXPECT_TRUE(scoring.ClosedWithin(5000));
+  EXPECT_EQ(s.Db().CountScores(), 1);
+  // New connections are no longer taken.
+  RawConnection late(s.Port(), "127.0.0.4");
+  EXPECT_TRUE(!late.Connected() || late.ClosedWithin(5000));
 }
 
 TEST(HttpLayer, SigtermEndsWithinTheDeadlineWhileAClientTrickles) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -61,6 +62,39 @@ class TestDatabase {
   std::filesystem::path dir_;
   std::string url_;
   std::string schema_;
+};
+
+// A storage that hands every call to another; tests override the calls they break or watch.
+class ForwardingStorage : public Storage {
+ public:
+  explicit ForwardingStorage(std::unique_ptr<Storage> inner) : in_(std::move(inner)) {}
+  std::string Describe() const override { return in_->Describe(); }
+  void Migrate() override { in_->Migrate(); }
+  int SchemaVersion() override { return in_->SchemaVersion(); }
+  std::optional<std::int64_t> InsertPlayer(const std::string& n, const std::string& p, TimeUs t) override { return in_->InsertPlayer(n, p, t); }
+  std::optional<PlayerRow> FindPlayer(std::int64_t id) override { return in_->FindPlayer(id); }
+  std::optional<PlayerRow> FindPlayerByName(const std::string& n, const std::string& p) override { return in_->FindPlayerByName(n, p); }
+  void ForEachPlayer(const std::function<void(PlayerRow&&)>& fn) override { in_->ForEachPlayer(fn); }
+  void InsertScores(std::vector<ScoreRow>& rows) override { in_->InsertScores(rows); }
+  void ForEachScore(TimeUs a, TimeUs b, const std::function<void(const ScoreRow&)>& fn) override { in_->ForEachScore(a, b, fn); }
+  std::int64_t CountScores() override { return in_->CountScores(); }
+  std::int64_t InsertEvent(const EventRow& r) override { return in_->InsertEvent(r); }
+  bool DeleteEvent(std::int64_t id) override { return in_->DeleteEvent(id); }
+  std::vector<EventRow> ListEvents() override { return in_->ListEvents(); }
+  std::int64_t InsertVersion(const std::string& v, const std::string& d, TimeUs t) override { return in_->InsertVersion(v, d, t); }
+  std::optional<VersionRow> LatestVersion() override { return in_->LatestVersion(); }
+  std::int64_t InsertBanner(const BannerRow& r) override { return in_->InsertBanner(r); }
+  bool DeleteBanner(std::int64_t id) override { return in_->DeleteBanner(id); }
+  std::vector<BannerRow> ListBanners() override { return in_->ListBanners(); }
+  void InsertToken(std::int64_t p, const std::string& h, TimeUs t) override { in_->InsertToken(p, h, t); }
+  void ForEachToken(const std::function<void(std::int64_t, const std::string&)>& fn) override { in_->ForEachToken(fn); }
+  void Probe() override { in_->Probe(); }
+  std::int64_t MaxPlayerId() override { return in_->MaxPlayerId(); }
+  std::int64_t MaxScoreId() override { return in_->MaxScoreId(); }
+  void BulkInsert(const std::vector<PlayerRow>& p, const std::vector<ScoreRow>& s) override { in_->BulkInsert(p, s); }
+
+ private:
+  std::unique_ptr<Storage> in_;
 };
 
 struct HttpResult {
