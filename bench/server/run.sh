@@ -6,11 +6,13 @@
 #   * leaderboard query (top 100 + own rank) against ZREVRANGE 0 99 WITHSCORES + ZREVRANK;
 #     own rank alone (profile) against ZREVRANK; durable score submission against ZADD with
 #     appendfsync always;
-#   * the same server unpinned (all cores), for the total throughput;
+#   * the same server unpinned (all cores, wrk with ALL_WRK_THREADS on any core), for the total
+#     throughput;
 #   * the leaderboard's latency with and without IDLE idle keep-alive connections open;
 #   * the server's memory per seeded player.
 # Usage: bench/server/run.sh [PLAYER_COUNTS...]   (default: 10000 1000000)
 # Settings: SERVER (binary), DURATION (seconds per run, 10), CONNECTIONS (64), WRK_THREADS (2),
+#           ALL_WRK_THREADS (4),
 #           LATENCY_CONNECTIONS (4), IDLE (2000), REDIS_REQUESTS (300000),
 #           SERVER_CPU (2), REDIS_CPU (3), LOAD_CPUS (4-7), EXTRA (more server options),
 #           OUT (result file, build/server/bench-results.txt).
@@ -23,6 +25,7 @@ SERVER=${SERVER:-$root/build/release/gameserver/glintmask-server}
 DURATION=${DURATION:-10}
 CONNECTIONS=${CONNECTIONS:-64}
 WRK_THREADS=${WRK_THREADS:-2}
+ALL_WRK_THREADS=${ALL_WRK_THREADS:-4}
 LATENCY_CONNECTIONS=${LATENCY_CONNECTIONS:-4}
 IDLE=${IDLE:-2000}
 REDIS_REQUESTS=${REDIS_REQUESTS:-300000}
@@ -56,18 +59,27 @@ say "# server on cpu $SERVER_CPU, redis on cpu $REDIS_CPU, wrk/redis-benchmark o
 say "# wrk: $WRK_THREADS threads, $CONNECTIONS connections, ${DURATION}s per run; redis-benchmark: 1 thread, $CONNECTIONS clients, $REDIS_REQUESTS requests"
 say "# kind players rps p50_us p99_us errors"
 
-run_wrk() {  # label kind players port connections
-  local c=$5 t=$WRK_THREADS
+run_wrk() {  # label kind players port connections [cpus for wrk]
+  local c=$5 t=$WRK_THREADS cpus=${6:-$LOAD_CPUS}
+  [ "$cpus" = all ] && { cpus="0-$(( $(nproc) - 1 ))"; t=$ALL_WRK_THREADS; }
   [ "$c" -lt "$t" ] && t=$c
-  GM_KIND=$2 GM_PLAYERS=$3 taskset -c "$LOAD_CPUS" wrk -t"$t" -c"$c" -d"${DURATION}s" --timeout 10s \
+  GM_KIND=$2 GM_PLAYERS=$3 taskset -c "$cpus" wrk -t"$t" -c"$c" -d"${DURATION}s" --timeout 10s \
     -s "$here/request.lua" "http://127.0.0.1:$4" | awk -v n="$3" -v l="$1" '/^RESULT/ {print "server." l, n, $3, $4, $5, $6}'
 }
 
+# A server of the thread-per-connection layer (no --score-auth) is run with its own options, for
+# figures from before the event-driven layer.
+if "$SERVER" --help | grep -q -- --score-auth; then
+  layer=(--score-auth optional --max-connections 20000 --max-connections-per-address 20000 --idle-timeout-ms 600000)
+else
+  layer=()
+fi
+
 start_server() {  # dir cpu-list-or-empty threads
-  local pin=()
+  local pin=() threads=$3
   [ -n "$2" ] && pin=(taskset -c "$2")
-  "${pin[@]}" "$SERVER" --data-dir "$1" --listen 127.0.0.1:0 --rate-limit 0 --threads "$3" --score-auth optional \
-    --max-connections 20000 --max-connections-per-address 20000 --idle-timeout-ms 600000 $EXTRA \
+  [ ${#layer[@]} -eq 0 ] && threads=256
+  "${pin[@]}" "$SERVER" --data-dir "$1" --listen 127.0.0.1:0 --rate-limit 0 --threads "$threads" "${layer[@]}" $EXTRA \
     >"$work/server.out" 2>"$work/server.err" &
   server_pid=$!
   pids+=("$server_pid")
@@ -110,8 +122,8 @@ for n in "${counts[@]}"; do
   # All cores.
   start_server "$dir" "" "$(nproc)"
   DURATION=2 run_wrk warmup leaderboard "$n" "$port" "$CONNECTIONS" >/dev/null
-  run_wrk all.leaderboard leaderboard "$n" "$port" "$CONNECTIONS" | tee -a "$OUT"
-  run_wrk all.score score "$n" "$port" "$CONNECTIONS" | tee -a "$OUT"
+  run_wrk all.leaderboard leaderboard "$n" "$port" "$CONNECTIONS" all | tee -a "$OUT"
+  run_wrk all.score score "$n" "$port" "$CONNECTIONS" all | tee -a "$OUT"
   stop_server
 done
 
