@@ -209,22 +209,18 @@ int RunCli(int argc, char** argv) {
       ->capture_default_str()
       ->check(CLI::PositiveNumber);
   app.add_option("--threads", s.threads, "Event-loop threads (default: one per core)")->capture_default_str()->check(CLI::Range(1, 1024));
-  app.add_option("--max-connections", s.max_connections, "Open connections at most; more are refused at once")
-      ->capture_default_str()
-      ->check(CLI::Range(std::size_t{1}, std::size_t{1'000'000}));
-  app.add_option("--max-connections-per-address", s.max_connections_per_address,
-                 "Open connections at most from one client address; more are refused at once")
-      ->capture_default_str()
-      ->check(CLI::Range(std::size_t{1}, std::size_t{1'000'000}));
-  app.add_option("--header-timeout-ms", s.header_timeout_ms, "Time for a request's header, from its first byte")
-      ->capture_default_str()
-      ->check(CLI::Range(1, 3'600'000));
-  app.add_option("--body-timeout-ms", s.body_timeout_ms, "Time for a request's body, after its header")
-      ->capture_default_str()
-      ->check(CLI::Range(1, 3'600'000));
-  app.add_option("--idle-timeout-ms", s.idle_timeout_ms, "How long a kept-alive connection may wait for its next request")
-      ->capture_default_str()
-      ->check(CLI::Range(1, 3'600'000));
+  auto connections = [&](const char* name, std::size_t& value, const char* what) {
+    app.add_option(name, value, what)->capture_default_str()->check(CLI::Range(std::size_t{1}, std::size_t{1'000'000}));
+  };
+  connections("--max-connections", s.max_connections, "Open connections at most; more are refused at once");
+  connections("--max-connections-per-address", s.max_connections_per_address,
+              "Open connections at most from one client address; more are refused at once");
+  auto milliseconds = [&](const char* name, int& value, const char* what) {
+    app.add_option(name, value, what)->capture_default_str()->check(CLI::Range(1, 3'600'000));
+  };
+  milliseconds("--header-timeout-ms", s.header_timeout_ms, "Time for a request's header, from its first byte");
+  milliseconds("--body-timeout-ms", s.body_timeout_ms, "Time for a request's body, after its header");
+  milliseconds("--idle-timeout-ms", s.idle_timeout_ms, "How long a kept-alive connection may wait for its next request");
   app.add_option("--stop-timeout", s.stop_timeout_s, "Seconds a stop (SIGTERM) lets requests in flight finish")
       ->capture_default_str()
       ->check(CLI::Range(0.0, 3600.0));
@@ -234,15 +230,12 @@ int RunCli(int argc, char** argv) {
                  "required: a score needs its player's sign-in token; optional: scores without one are accepted")
       ->capture_default_str()
       ->check(CLI::IsMember({"required", "optional"}));
-  app.add_option("--register-limit", s.registrations_per_hour, "Registrations an hour from one client address (0: no limit)")
-      ->capture_default_str()
-      ->check(CLI::NonNegativeNumber);
-  app.add_option("--login-fail-limit", s.failed_logins_per_address, "Failed logins a minute from one client address (0: no limit)")
-      ->capture_default_str()
-      ->check(CLI::NonNegativeNumber);
-  app.add_option("--login-fail-limit-per-name", s.failed_logins_per_name, "Failed logins a minute for one name (0: no limit)")
-      ->capture_default_str()
-      ->check(CLI::NonNegativeNumber);
+  auto per_address = [&](const char* name, double& value, const char* what) {
+    app.add_option(name, value, what)->capture_default_str()->check(CLI::NonNegativeNumber);
+  };
+  per_address("--register-limit", s.registrations_per_hour, "Registrations an hour from one client address (0: no limit)");
+  per_address("--login-fail-limit", s.failed_logins_per_address, "Failed logins a minute from one client address (0: no limit)");
+  per_address("--login-fail-limit-per-name", s.failed_logins_per_name, "Failed logins a minute for one name (0: no limit)");
   app.add_option("--fake-now", s.fake_now, "Start the clock at this time (tests)")->group("");
   app.add_option("--event-cache-ms", s.event_cache_ms, "How long the event list is reused (tests)")->group("")->check(CLI::NonNegativeNumber);
 

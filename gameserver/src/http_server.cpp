@@ -9,6 +9,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
+#include <functional>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/file.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -59,9 +60,21 @@ struct HttpServer::Impl {
         router(std::move(r)),
         limiter(options.rate_limit, options.rate_burst),
         blocking(static_cast<std::size_t>(std::max(1, options.blocking_threads))),
-        control(asio::make_strand(io)),
+        loops(MakeLoops(options.threads)),
+        control(asio::make_strand(*loops.front())),
         acceptor(control),
-        deadline(control) {}
+        deadline(control) {
+    for (auto& loop : loops) keep.push_back(asio::make_work_guard(*loop));
+  }
+
+  // One event loop per thread, each serving the connections given to it: no queue or lock is
+  // shared by the threads on the way of a request.
+  static std::vector<std::unique_ptr<asio::io_context>> MakeLoops(int threads) {
+    int n = threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::unique_ptr<asio::io_context>> out;
+    for (int i = 0; i < n; ++i) out.push_back(std::make_unique<asio::io_context>(1));
+    return out;
+  }
 
   ~Impl() {
     blocking.stop();
@@ -70,7 +83,7 @@ struct HttpServer::Impl {
   }
 
   void Accept();
-  void OnAccept(beast::error_code ec, tcp::socket socket);
+  void OnAccept(asio::io_context& loop, beast::error_code ec, tcp::socket socket);
   // Takes a place for a connection from `address`; false when a cap is reached.
   bool Admit(const std::string& address);
   void Release(const std::string& address);
@@ -91,7 +104,10 @@ struct HttpServer::Impl {
 
   asio::thread_pool blocking;
   // Destroyed before the members above: pending handlers hold sessions, whose end touches them.
-  asio::io_context io;
+  std::vector<std::unique_ptr<asio::io_context>> loops;
+  // Keep the loops running while they have no connection, until the stop.
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keep;
+  std::size_t next_loop = 0;  // on `control`
   asio::strand<asio::io_context::executor_type> control;
   tcp::acceptor acceptor;
   asio::steady_timer deadline;
@@ -103,8 +119,8 @@ struct HttpServer::Impl {
 // pipelined requests are answered in the order they came.
 class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(Impl& server, tcp::socket socket, std::string peer, std::string local)
-      : server_(server), stream_(std::move(socket)), peer_(std::move(peer)), local_(std::move(local)) {}
+  Session(Impl& server, asio::io_context& loop, tcp::socket socket, std::string peer, std::string local)
+      : server_(server), loop_(loop), stream_(std::move(socket)), peer_(std::move(peer)), local_(std::move(local)) {}
 
   ~Session() {
     server_.Forget(this);
@@ -226,9 +242,12 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     // The answer may come from any thread; it is written on this connection's strand. The work
     // guard keeps the event loop running while a handler elsewhere has yet to answer.
     auto answered = std::make_shared<std::atomic<bool>>(false);
-    Respond respond = [self = shared_from_this(), answered, work = asio::make_work_guard(server_.io)](HttpReply reply) {
+    Respond respond = [self = shared_from_this(), answered, work = asio::make_work_guard(loop_)](HttpReply reply) {
       if (answered->exchange(true)) return;
-      asio::post(self->Executor(), [self, reply = std::move(reply)]() mutable { self->Write(std::move(reply)); });
+      // On the connection's own loop (handlers that answer at once) the answer is written
+      // straight away; from another thread it is handed to that loop.
+      if (self->loop_.get_executor().running_in_this_thread()) return self->Write(std::move(reply));
+      asio::post(self->loop_, [self, reply = std::move(reply)]() mutable { self->Write(std::move(reply)); });
     };
     auto run = [handler = &route->handler, request = std::move(request), respond]() {
       try {
@@ -306,6 +325,7 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
   }
 
   Impl& server_;
+  asio::io_context& loop_;  // run by one thread: the connection's handlers never run at once
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
   std::optional<RequestParser> parser_;
@@ -344,12 +364,13 @@ void HttpServer::Impl::Forget(Session* s) {
 }
 
 void HttpServer::Impl::Accept() {
-  acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
-    OnAccept(ec, std::move(socket));
+  asio::io_context& loop = *loops[next_loop++ % loops.size()];
+  acceptor.async_accept(loop, [this, &loop](beast::error_code ec, tcp::socket socket) {
+    OnAccept(loop, ec, std::move(socket));
   });
 }
 
-void HttpServer::Impl::OnAccept(beast::error_code ec, tcp::socket socket) {
+void HttpServer::Impl::OnAccept(asio::io_context& loop, beast::error_code ec, tcp::socket socket) {
   if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
   if (!ec) {
     beast::error_code e;
@@ -374,7 +395,7 @@ void HttpServer::Impl::OnAccept(beast::error_code ec, tcp::socket socket) {
         bool v6 = local.address().is_v6();
         std::string here = (v6 ? "[" + local.address().to_string() + "]" : local.address().to_string()) + ":" +
                            std::to_string(local.port());
-        auto session = std::make_shared<Session>(*this, std::move(socket), peer, here);
+        auto session = std::make_shared<Session>(*this, loop, std::move(socket), peer, here);
         {
           std::lock_guard lock(sessions_mutex);
           sessions.emplace(session.get(), session);
@@ -400,6 +421,8 @@ void HttpServer::Impl::StopOnControl() {
   stopping.store(true);
   beast::error_code ignored;
   acceptor.close(ignored);
+  // Each loop ends once its connections have (or at the deadline).
+  keep.clear();
   std::vector<std::shared_ptr<Session>> live;
   {
     std::lock_guard lock(sessions_mutex);
@@ -420,7 +443,7 @@ void HttpServer::Impl::StopOnControl() {
     }
     for (auto& s : left) asio::post(s->Executor(), [s] { s->OnStop(true); });
     // Handlers still waiting elsewhere (the database) are not waited for.
-    io.stop();
+    for (auto& loop : loops) loop->stop();
   });
 }
 
@@ -443,7 +466,7 @@ int HttpServer::Bind() {
   if (!ec) {
     endpoint = tcp::endpoint(address, static_cast<unsigned short>(s.options.port));
   } else {
-    tcp::resolver resolver(s.io);
+    tcp::resolver resolver(*s.loops.front());
     auto found = resolver.resolve(s.options.host, std::to_string(s.options.port), ec);
     if (ec || found.empty()) throw std::runtime_error("cannot listen on " + s.options.host + ": unknown host");
     endpoint = found.begin()->endpoint();
@@ -470,20 +493,19 @@ bool HttpServer::Serve() {
   asio::post(s.control, [&s] {
     if (!s.stopping.load()) s.Accept();
   });
-  int threads = s.options.threads > 0 ? s.options.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  std::vector<std::thread> extra;
-  bool ok = true;
-  auto run = [&s, &ok] {
+  std::atomic<bool> ok{true};
+  auto run = [&s, &ok](asio::io_context& loop) {
     try {
-      s.io.run();
+      loop.run();
     } catch (const std::exception& e) {
       std::fprintf(stderr, "glintmask-server: event loop failed: %s\n", e.what());
       ok = false;
-      s.io.stop();
+      for (auto& l : s.loops) l->stop();
     }
   };
-  for (int i = 1; i < threads; ++i) extra.emplace_back(run);
-  run();
+  std::vector<std::thread> extra;
+  for (std::size_t i = 1; i < s.loops.size(); ++i) extra.emplace_back(run, std::ref(*s.loops[i]));
+  run(*s.loops.front());
   for (auto& t : extra) t.join();
   return ok;
 }

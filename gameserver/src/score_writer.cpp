@@ -26,7 +26,9 @@ void ScoreWriter::SubmitAsync(ScoreRow row, Done done) {
     std::lock_guard lock(mutex_);
     if (!stopping_) {
       queue_.push_back(Pending{std::move(row), std::move(done)});
-      cv_.notify_one();
+      // A writer busy committing takes what waits when it is done: waking it for each score
+      // would cost a switch per score instead of one per batch.
+      if (writer_waiting_) cv_.notify_one();
       return;
     }
   }
@@ -48,7 +50,9 @@ void ScoreWriter::Run() {
   for (;;) {
     {
       std::unique_lock lock(mutex_);
+      writer_waiting_ = true;
       cv_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+      writer_waiting_ = false;
       if (queue_.empty()) return;  // stopping, and nothing is left
       while (!queue_.empty() && batch.size() < max_batch_) {
         batch.push_back(std::move(queue_.front()));

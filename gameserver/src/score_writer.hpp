@@ -48,6 +48,7 @@ class ScoreWriter {
   std::condition_variable cv_;
   std::deque<Pending> queue_;
   bool stopping_ = false;
+  bool writer_waiting_ = false;  // the writer sleeps until a score comes
   std::thread thread_;
 };
 
