@@ -94,7 +94,10 @@ TEST_F(GameApp, TheEmbeddedServerStartsWithTheFirstRequestOnly) {
       const auto signedIn = r.out.find("\"event\":\"signed_in\"");
       ASSERT_NE(signedIn, std::string::npos) << r.out;
       EXPECT_LT(started, signedIn);
-      EXPECT_NE(r.out.find("\"event\":\"score_answer\""), std::string::npos) << r.out;
+      const auto answer = r.out.find("\"event\":\"score_answer\"");
+      ASSERT_NE(answer, std::string::npos) << r.out;
+      // The signed-in player's score is stored (it carries the player's sign-in token).
+      EXPECT_NE(r.out.find(R"(\"status\":\"true\")", answer), std::string::npos) << r.out;
     }
   }
 }
