@@ -17,6 +17,7 @@ void CameraBackground::LateUpdate() {
   auto picture = s->picture();
   if (!picture || picture->width <= 0 || picture->height <= 0) return;
   raw->texture.texture = picture;
+  raw->color = Color::White();
   float sw = float(screenWidth), sh = float(screenHeight);
   float k = fill ? std::max(sw / float(picture->width), sh / float(picture->height))
                  : std::min(sw / float(picture->width), sh / float(picture->height));

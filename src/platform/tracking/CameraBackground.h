@@ -3,7 +3,8 @@
 // it on a Canvas layer below 0), it shows the tracker's newest picture fitted into the screen
 // with its shape kept, and gives the AR camera (the object's `arCamera`) the projection of
 // the tracker's intrinsics over that rectangle, so that whatever stands at a target's pose
-// is drawn on the printed card in the picture.
+// is drawn on the printed card in the picture. Until the first picture the RawImage shows
+// its own colour; from then on the picture untinted.
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
 
