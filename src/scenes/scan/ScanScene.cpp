@@ -43,7 +43,8 @@ rt::Vec3 Vec3Of(const json& node, const char* key, rt::Vec3 fallback) {
   return {a[0].get<float>(), a[1].get<float>(), a[2].get<float>()};
 }
 
-// Writes each find and loss of its target to the trace, after the scan manager has acted.
+// Writes each find and loss of its target to the trace, after the scan manager has acted;
+// the placed model is traced at the end of the frame, once its target stands at its pose.
 class ScanTracer : public rt::Component {
  public:
   ARScanManager* scan = nullptr;
@@ -58,13 +59,19 @@ class ScanTracer : public rt::Component {
         return;
       }
       rt::Trace::Emit("scan_found", {{"id", scan->trackedId}, {"target", name}, {"status", int(now)}});
-      if (rt::GameObject* m = scan->model.get()) {
-        rt::Vec3 p = m->transform().position();
-        rt::Trace::Emit("model_placed", {{"id", scan->trackedId}, {"model", m->name()}, {"x", p.x}, {"y", p.y},
-                                         {"z", p.z}});
-      }
+      placed_ = scan->model;
     });
   }
+  void LateUpdate() override {
+    rt::GameObject* m = placed_.get();
+    placed_ = nullptr;
+    if (!m || !scan) return;
+    rt::Vec3 p = m->transform().position();
+    rt::Trace::Emit("model_placed", {{"id", scan->trackedId}, {"model", m->name()}, {"x", p.x}, {"y", p.y}, {"z", p.z}});
+  }
+
+ private:
+  rt::Ref<rt::GameObject> placed_;
 };
 
 // The hint shown while no card is found.
