@@ -5,6 +5,7 @@
 #include "scenes/animalkit/AnimalBot.h"
 #include "scenes/bebek/BebekScene.h"
 #include "scenes/kurakura/KuraKuraScene.h"
+#include "scenes/scan/ScanScene.h"
 #include "scenes/shell/ShellScenes.h"
 
 namespace scenes {
@@ -33,6 +34,7 @@ void RegisterAllScenes(rt::SceneManager& scenes) {
   // Real scenes first; the shell fills the remaining names with stand-ins.
   RegisterKuraKuraScene(scenes);
   RegisterBebekScene(scenes);
+  RegisterScanScene(scenes);
   RegisterShellScenes(scenes);
 }
 
