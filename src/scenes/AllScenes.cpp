@@ -6,6 +6,7 @@
 #include "scenes/bebek/BebekScene.h"
 #include "scenes/gajah/GajahScene.h"
 #include "scenes/kurakura/KuraKuraScene.h"
+#include "scenes/scan/ScanScene.h"
 #include "scenes/shell/ShellScenes.h"
 
 namespace scenes {
@@ -35,6 +36,7 @@ void RegisterAllScenes(rt::SceneManager& scenes) {
   // Real scenes first; the shell fills the remaining names with stand-ins.
   RegisterKuraKuraScene(scenes);
   RegisterBebekScene(scenes);
+  RegisterScanScene(scenes);
   RegisterGajahScene(scenes);
   RegisterShellScenes(scenes);
 }
