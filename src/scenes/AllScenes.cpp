@@ -8,6 +8,7 @@
 #include "scenes/ikan/IkanScene.h"
 #include "scenes/kupukupu/KupuKupuScene.h"
 #include "scenes/kurakura/KuraKuraScene.h"
+#include "scenes/scan/ScanScene.h"
 #include "scenes/shell/ShellScenes.h"
 
 namespace scenes {
@@ -41,6 +42,7 @@ void RegisterAllScenes(rt::SceneManager& scenes) {
   RegisterIkanScene(scenes);
   RegisterKupuKupuScene(scenes);
   RegisterBebekScene(scenes);
+  RegisterScanScene(scenes);
   RegisterGajahScene(scenes);
   RegisterShellScenes(scenes);
 }

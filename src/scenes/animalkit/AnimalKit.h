@@ -14,6 +14,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/runtime/Pool.h"
 #include "platform/runtime/Scene.h"
+#include "scenes/SceneParts.h"
 #include "shared/SharedTypes.h"
 
 class Item_Collection;
@@ -47,18 +48,6 @@ rt::Text& Label(rt::Scene& scene, const char* name, rt::Transform& parent, rt::V
 
 // A circle that reports overlaps without pushing (what the player's object passes through).
 rt::CircleCollider2D& AddTriggerCircle(rt::GameObject& o, float radius);
-
-// Keeps the scene's object templates alive as long as the scene.
-class PrefabStore : public rt::Component {
- public:
-  rt::Prefab& Add(std::string name, rt::Prefab::BuildFn build) {
-    prefabs_.push_back(std::make_unique<rt::Prefab>(std::move(name), std::move(build)));
-    return *prefabs_.back();
-  }
-
- private:
-  std::vector<std::unique_ptr<rt::Prefab>> prefabs_;
-};
 
 // The start control: takes clicks once the intro has run for `startAfterSeconds`, then
 // calls StartPlay once and hides its panel.
