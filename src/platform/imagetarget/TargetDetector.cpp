@@ -1,7 +1,6 @@
 #include "platform/imagetarget/TargetDetector.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
 #include <numeric>
 #include <opencv2/calib3d.hpp>
