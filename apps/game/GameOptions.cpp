@@ -41,6 +41,17 @@ ParseResult ParseGameOptions(int argc, const char* const* argv) {
   auto* games = app.add_option("--games", o.games, "With --bot: games to play, each next one from the result panel")
                     ->check(CLI::Range(1, 1000));
 
+  int cameraNumber = 0;
+  auto* camera = app.add_option("--camera", cameraNumber, "Use webcam number N as the camera")
+                     ->check(CLI::Range(0, 63));
+  auto* cameraFile = app.add_option("--camera-file", o.cameraFile, "Play a video file as the camera")
+                         ->check(CLI::ExistingFile);
+  auto* cameraDir = app.add_option("--camera-dir", o.cameraDir,
+                                   "Play a folder of pictures as the camera, in file-name order at 30 frames a second")
+                        ->check(CLI::ExistingDirectory);
+  camera->excludes(cameraFile)->excludes(cameraDir);
+  cameraFile->excludes(cameraDir);
+
   ParseResult r;
   try {
     app.parse(argc, argv);
@@ -65,6 +76,7 @@ ParseResult ParseGameOptions(int argc, const char* const* argv) {
     return r;
   }
   if (seedOpt->count() > 0) o.seed = seed;
+  if (camera->count() > 0) o.camera = cameraNumber;
   if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
   r.options = o;
   return r;

@@ -22,6 +22,10 @@ struct GameOptions {
   std::string player;      // sign in as this player (registered if needed) before the first scene
   std::string province;
   int games = 1;           // with --bot: games played in a row, the next started from the result panel
+  // The camera: a webcam number, a video file or a folder of pictures (at most one); empty: none.
+  std::optional<int> camera;
+  std::string cameraFile;
+  std::string cameraDir;
 };
 
 struct ParseResult {

@@ -18,6 +18,7 @@
 #include "shell/connectivity/InternetStatusMode.h"
 #include "minigame/EventController.h"
 #include "platform/audio/AudioService.h"
+#include "platform/capture/CameraService.h"
 #include "platform/render/Screen.h"
 #include "platform/render/UiEvents.h"
 #include "platform/ui_panels/Panels.h"
@@ -132,6 +133,16 @@ int main(int argc, char** argv) {
     audio.SetButtonSoundVolume(volume);
     audio.PlayButtonSound(sound);
   };  // the stored sound switches (the splash will do this once it exists)
+
+  // The camera, when one is named: its picture fills the screen behind the scenes. In
+  // --fixed-dt runs a file or folder advances with game time.
+  if (options.camera || !options.cameraFile.empty() || !options.cameraDir.empty()) {
+    std::unique_ptr<rt::CameraSource> source;
+    if (options.camera) source = rt::OpenWebcam(*options.camera);
+    else if (!options.cameraFile.empty()) source = rt::OpenVideoFile(options.cameraFile);
+    else source = rt::OpenPictureFolder(options.cameraDir);
+    rt::CameraService::Install(engine, std::move(source), options.fixedDt ? rt::FeedClock::Game : rt::FeedClock::Wall);
+  }
 
   auto& scenes = engine.scenes();
   scenes::RegisterAllScenes(scenes);

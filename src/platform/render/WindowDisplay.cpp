@@ -412,7 +412,14 @@ class WindowDisplay final : public Display {
   SDL_Texture* Uploaded(const std::shared_ptr<const Texture>& t) {
     auto it = uploads_.find(t.get());
     if (it != uploads_.end()) {
-      if (it->second.source.lock() == t) return it->second.texture;
+      if (it->second.source.lock() == t) {
+        if (it->second.revision != t->revision && it->second.texture && it->second.width == t->width &&
+            it->second.height == t->height && t->pixels.size() >= std::size_t(t->width) * t->height * 4) {
+          SDL_UpdateTexture(it->second.texture, nullptr, t->pixels.data(), t->width * 4);
+          it->second.revision = t->revision;
+        }
+        if (it->second.revision == t->revision) return it->second.texture;
+      }
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);
       uploads_.erase(it);
     }
@@ -426,7 +433,7 @@ class WindowDisplay final : public Display {
     }
     if (!tex) Log::Warning("texture '" + t->name + "' cannot be drawn (" + std::to_string(t->width) + "x" +
                            std::to_string(t->height) + ")");
-    uploads_[t.get()] = {t, tex};
+    uploads_[t.get()] = {t, tex, t->revision, t->width, t->height};
     return tex;
   }
 
@@ -591,6 +598,8 @@ class WindowDisplay final : public Display {
   struct Upload {
     std::weak_ptr<const Texture> source;
     SDL_Texture* texture = nullptr;
+    std::uint64_t revision = 0;
+    int width = 0, height = 0;
   };
   std::unordered_map<const Texture*, Upload> uploads_;
   std::unordered_map<std::string, TextTexture> texts_;
