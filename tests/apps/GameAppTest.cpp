@@ -61,6 +61,9 @@ TEST_F(GameApp, BadCommandLinesExitWithCodeTwoAndAReason) {
       {"--headless --assets /no/such/folder", "--assets"},
       {"--headless --scene No-Such-Scene", "unknown scene"},
       {"--frames -3", "--frames"},
+      {"--headless --camera 0 --camera-dir /tmp", "excludes"},
+      {"--headless --camera-file /no/such/clip.avi", "--camera-file"},
+      {"--headless --camera 99", "--camera"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -68,6 +71,14 @@ TEST_F(GameApp, BadCommandLinesExitWithCodeTwoAndAReason) {
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.out.find(c.reason), std::string::npos) << r.out;
   }
+}
+
+TEST_F(GameApp, ACameraThatCannotOpenIsLoggedAndTracedAndTheGameRunsOn) {
+  GameRun r = RunGame("--headless --fixed-dt --frames 10 --camera 63 --trace - " + DataDir());
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("cannot open webcam 63"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"event\":\"camera\",\"state\":\"failed\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"event\":\"run_end\",\"reason\":\"frames\""), std::string::npos) << r.out;
 }
 
 TEST_F(GameApp, TheBotPlaysAWholeGameHeadlessAndTheRunEndsAtTheResult) {

@@ -24,6 +24,8 @@ namespace {
 // homography; below kDegradedShare of its starting points a re-detection refreshes it.
 constexpr int kMinTrackPoints = 12;
 constexpr double kDegradedShare = 0.5;
+// Below this correlation with the card's picture a followed track is no longer the card.
+constexpr double kMinAppearance = 0.35;
 // Share of a card outside the picture at which Tracked becomes ExtendedTracked, and back.
 constexpr double kExtendedEnter = 0.5;
 constexpr double kExtendedLeave = 0.3;
@@ -46,6 +48,39 @@ struct Track {
   double lastSeen = -1e9;
   TargetResult result;
 };
+
+float Sample(const cv::Mat& grey, cv::Point2f p) {
+  const float x = std::clamp(p.x, 0.f, float(grey.cols - 1.001)), y = std::clamp(p.y, 0.f, float(grey.rows - 1.001));
+  const int x0 = int(x), y0 = int(y);
+  const float fx = x - float(x0), fy = y - float(y0);
+  const uchar* r0 = grey.ptr<uchar>(y0);
+  const uchar* r1 = grey.ptr<uchar>(y0 + 1);
+  return (1 - fy) * ((1 - fx) * r0[x0] + fx * r0[x0 + 1]) + fy * ((1 - fx) * r1[x0] + fx * r1[x0 + 1]);
+}
+
+// Correlation of the card's reference with the frame at the followed points. Optical flow
+// alone would keep following the background where a card was when the card is taken away;
+// the background does not look like the card.
+double Appearance(const TargetModel& model, double cardScale, const std::vector<cv::Point2f>& ref,
+                  const std::vector<cv::Point2f>& img, const cv::Mat& grey) {
+  const cv::Mat* source = &model.grey;
+  double factor = 1;
+  for (const cv::Mat& half : model.halves) {
+    if (cardScale > 0.7 * factor * 0.5) break;
+    source = &half;
+    factor *= 0.5;
+  }
+  double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
+  const double n = double(ref.size());
+  for (std::size_t i = 0; i < ref.size(); ++i) {
+    const double a = Sample(*source, {float((ref[i].x + 0.5) * factor - 0.5), float((ref[i].y + 0.5) * factor - 0.5)});
+    const double b = Sample(grey, img[i]);
+    sa += a, sb += b, saa += a * a, sbb += b * b, sab += a * b;
+  }
+  const double va = saa - sa * sa / n, vb = sbb - sb * sb / n;
+  if (va <= 1e-6 || vb <= 1e-6) return 0;
+  return (sab - sa * sb / n) / std::sqrt(va * vb);
+}
 
 double OutsideShare(const std::vector<cv::Point2f>& quad, cv::Size frame) {
   const double area = cv::contourArea(quad);
@@ -174,8 +209,11 @@ struct ImageTargetTracker::Impl {
     cv::Mat h = cv::findHomography(ref, img, cv::RANSAC, 3.0, mask, 500, 0.99);
     if (h.empty() || cv::countNonZero(mask) < kMinTrackPoints) return false;
     const cv::Matx33d hm(h);
-    if (!PlausibleQuad(ProjectCorners(database.Data().models[std::size_t(track.result.id)], hm), grey.size()))
-      return false;
+    const TargetModel& model = database.Data().models[std::size_t(track.result.id)];
+    const auto quad = ProjectCorners(model, hm);
+    if (!PlausibleQuad(quad, grey.size())) return false;
+    const double cardScale = std::sqrt(std::max(1.0, cv::contourArea(quad)) / cv::contourArea(model.corners));
+    if (Appearance(model, cardScale, ref, img, grey) < kMinAppearance) return false;
     track.homography = hm;
     track.refPoints.clear();
     track.framePoints.clear();
