@@ -91,7 +91,8 @@ void BM_TrackedFrame(benchmark::State& state) {
   rt::TrackerSettings settings;
   if (state.range(0) == 0) settings.redetectEveryFrames = 1 << 30;
   rt::ImageTargetTracker tracker(f.LoadDatabase(), cardscenes::TestCamera(), settings);
-  std::size_t seq = 0, k = 1, tracked = 0, frames = 0, detections = 0;
+  std::size_t seq = 0, k = 1, tracked = 0, frames = 0, detections = 0, followedOnly = 0;
+  double followedMs = 0;
   auto startSequence = [&] {
     tracker.Reset();
     tracker.ProcessFrame(f.sequences[seq][0]);
@@ -101,6 +102,10 @@ void BM_TrackedFrame(benchmark::State& state) {
     const rt::TrackerSnapshot s = tracker.ProcessFrame(f.sequences[seq][k]);
     ++frames;
     detections += s.detectionRan ? 1 : 0;
+    if (!s.detectionRan) {
+      followedMs += s.milliseconds;
+      ++followedOnly;
+    }
     for (const auto& t : s.targets) tracked += t.status == rt::TargetStatus::Tracked ? 1 : 0;
     if (++k == f.sequences[seq].size()) {
       state.PauseTiming();
@@ -113,6 +118,8 @@ void BM_TrackedFrame(benchmark::State& state) {
   state.counters["frames_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["tracked_share"] = double(tracked) / double(std::max<std::size_t>(1, frames));
   state.counters["detection_share"] = double(detections) / double(std::max<std::size_t>(1, frames));
+  // The tracker's own timing of the frames in which no detection ran.
+  state.counters["followed_frame_ms"] = followedMs / double(std::max<std::size_t>(1, followedOnly));
 }
 BENCHMARK(BM_TrackedFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(5);
 

@@ -25,7 +25,8 @@ namespace {
 constexpr int kMinTrackPoints = 12;
 constexpr double kDegradedShare = 0.5;
 // Below this correlation with the card's picture a followed track is no longer the card.
-constexpr double kMinAppearance = 0.35;
+constexpr double kMinAppearance = 0.3;
+constexpr int kAppearanceEvery = 5;  // frames between two looks at a followed card
 // Share of a card outside the picture at which Tracked becomes ExtendedTracked, and back.
 constexpr double kExtendedEnter = 0.5;
 constexpr double kExtendedLeave = 0.3;
@@ -45,24 +46,19 @@ struct Track {
   cv::Matx33d homography;  // reference -> processing-scale frame pixels
   std::vector<cv::Point2f> refPoints, framePoints;
   std::size_t startPoints = 0;
+  int framesSinceCheck = 0;
   double lastSeen = -1e9;
   TargetResult result;
 };
 
-float Sample(const cv::Mat& grey, cv::Point2f p) {
-  const float x = std::clamp(p.x, 0.f, float(grey.cols - 1.001)), y = std::clamp(p.y, 0.f, float(grey.rows - 1.001));
-  const int x0 = int(x), y0 = int(y);
-  const float fx = x - float(x0), fy = y - float(y0);
-  const uchar* r0 = grey.ptr<uchar>(y0);
-  const uchar* r1 = grey.ptr<uchar>(y0 + 1);
-  return (1 - fy) * ((1 - fx) * r0[x0] + fx * r0[x0 + 1]) + fy * ((1 - fx) * r1[x0] + fx * r1[x0 + 1]);
-}
-
-// Correlation of the card's reference with the frame at the followed points. Optical flow
-// alone would keep following the background where a card was when the card is taken away;
-// the background does not look like the card.
-double Appearance(const TargetModel& model, double cardScale, const std::vector<cv::Point2f>& ref,
-                  const std::vector<cv::Point2f>& img, const cv::Mat& grey) {
+// Correlation of the card's picture, drawn where the track puts it, with the frame. Optical
+// flow alone would keep following the background where a card was once the card is taken
+// away; the background does not look like the card.
+double Appearance(const TargetModel& model, const cv::Matx33d& h, const cv::Mat& grey) {
+  const auto quad = ProjectCorners(model, h);
+  const cv::Rect box = cv::boundingRect(quad) & cv::Rect(0, 0, grey.cols, grey.rows);
+  if (box.width < 8 || box.height < 8) return 0;
+  const double cardScale = std::sqrt(std::max(1.0, cv::contourArea(quad)) / cv::contourArea(model.corners));
   const cv::Mat* source = &model.grey;
   double factor = 1;
   for (const cv::Mat& half : model.halves) {
@@ -70,16 +66,26 @@ double Appearance(const TargetModel& model, double cardScale, const std::vector<
     source = &half;
     factor *= 0.5;
   }
-  double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
-  const double n = double(ref.size());
-  for (std::size_t i = 0; i < ref.size(); ++i) {
-    const double a = Sample(*source, {float((ref[i].x + 0.5) * factor - 0.5), float((ref[i].y + 0.5) * factor - 0.5)});
-    const double b = Sample(grey, img[i]);
-    sa += a, sb += b, saa += a * a, sbb += b * b, sab += a * b;
-  }
-  const double va = saa - sa * sa / n, vb = sbb - sb * sb / n;
-  if (va <= 1e-6 || vb <= 1e-6) return 0;
-  return (sab - sa * sb / n) / std::sqrt(va * vb);
+  const cv::Matx33d toBox = cv::Matx33d(1, 0, -box.x, 0, 1, -box.y, 0, 0, 1) * h *
+                            cv::Matx33d(1 / factor, 0, 0.5 / factor - 0.5, 0, 1 / factor, 0.5 / factor - 0.5, 0, 0, 1);
+  cv::Mat warped, mask = cv::Mat::zeros(box.size(), CV_8UC1);
+  cv::warpPerspective(*source, warped, cv::Mat(toBox), box.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+  std::vector<cv::Point> poly;
+  for (const auto& p : quad) poly.emplace_back(int(std::lround(p.x - box.x)), int(std::lround(p.y - box.y)));
+  cv::fillConvexPoly(mask, poly, cv::Scalar(255));
+  cv::Mat a, b;
+  // Both a little soft, so the frame's blur and noise weigh less than the picture's layout.
+  cv::GaussianBlur(warped, a, cv::Size(5, 5), 1.5);
+  cv::GaussianBlur(grey(box), b, cv::Size(5, 5), 1.5);
+  a.convertTo(a, CV_32F);
+  b.convertTo(b, CV_32F);
+  cv::Scalar ma, sa, mb, sb;
+  cv::meanStdDev(a, ma, sa, mask);
+  cv::meanStdDev(b, mb, sb, mask);
+  if (sa[0] < 1e-3 || sb[0] < 1e-3) return 0;
+  cv::Mat prod;
+  cv::multiply(a - ma[0], b - mb[0], prod);
+  return cv::mean(prod, mask)[0] / (sa[0] * sb[0]);
 }
 
 double OutsideShare(const std::vector<cv::Point2f>& quad, cv::Size frame) {
@@ -210,10 +216,11 @@ struct ImageTargetTracker::Impl {
     if (h.empty() || cv::countNonZero(mask) < kMinTrackPoints) return false;
     const cv::Matx33d hm(h);
     const TargetModel& model = database.Data().models[std::size_t(track.result.id)];
-    const auto quad = ProjectCorners(model, hm);
-    if (!PlausibleQuad(quad, grey.size())) return false;
-    const double cardScale = std::sqrt(std::max(1.0, cv::contourArea(quad)) / cv::contourArea(model.corners));
-    if (Appearance(model, cardScale, ref, img, grey) < kMinAppearance) return false;
+    if (!PlausibleQuad(ProjectCorners(model, hm), grey.size())) return false;
+    if (++track.framesSinceCheck >= kAppearanceEvery) {
+      track.framesSinceCheck = 0;
+      if (Appearance(model, hm, grey) < kMinAppearance) return false;
+    }
     track.homography = hm;
     track.refPoints.clear();
     track.framePoints.clear();

@@ -25,12 +25,12 @@ struct Seen {
   bool operator==(const Seen&) const = default;
 };
 
-// 60 frames a second of game time over a 20 fps scene: the card is in frames 8-29 of 40.
+// 60 frames a second of game time over a 20 fps scene: the card is in frames 8-29 of 60.
 std::vector<Seen> RunOnce(std::vector<std::int64_t>& shownFrames) {
   SceneFixture fx;
   rt::SyntheticScene scene;
   scene.background = rt::LoadPictureFrame(kPhoto);
-  scene.frameCount = 40;
+  scene.frameCount = 60;
   scene.fps = 20;
   const rt::CameraIntrinsics camera = rt::CameraIntrinsics::FromFieldOfView(640, 480, 60);
   const rt::CameraFrame card = rt::LoadPictureFrame(kCards / "FLAVOR_PIZZA_1.png");
@@ -50,10 +50,10 @@ std::vector<Seen> RunOnce(std::vector<std::int64_t>& shownFrames) {
   tracker.RegisterStatusHandler("FLAVOR_PIZZA_1", [&](rt::TargetStatus, rt::TargetStatus to) {
     seen.push_back({service.Current().index, engineFrame, to});
   });
-  for (engineFrame = 0; engineFrame < 150; ++engineFrame) {
+  for (engineFrame = 0; engineFrame < 200; ++engineFrame) {
     fx.driver.Step();
     shownFrames.push_back(service.Current().index);
-    const auto expected = std::min<std::int64_t>(39, std::int64_t(std::floor(fx.engine.time() * 20 + 1e-6)));
+    const auto expected = std::min<std::int64_t>(59, std::int64_t(std::floor(fx.engine.time() * 20 + 1e-6)));
     EXPECT_EQ(service.Current().index, expected) << "at " << fx.engine.time();
   }
   EXPECT_EQ(service.Feed().State(), rt::FeedState::Ended);
