@@ -15,7 +15,7 @@ struct Texture {
   int height = 0;
   std::vector<std::uint8_t> pixels;
   std::string name;
-  // Bumped by an owner that rewrites the pixels in place (a camera picture), so the front end
+  // Moves on whenever the pixels change in place (a camera picture), so the front end
   // uploads them again.
   std::uint64_t revision = 0;
 };

@@ -133,11 +133,6 @@ bool Screen::Capture(CapturedFrame& out) { return drawnFrames_ > 0 && display_->
 
 Screen* Screen::Find() { return Engine::Exists() ? Engine::Get().GetService<Screen>() : nullptr; }
 
-void Screen::SetBackdrop(std::shared_ptr<const Texture> picture, bool mirrored) {
-  backdrop_ = std::move(picture);
-  backdropMirrored_ = mirrored;
-}
-
 void Screen::Render() {
   if (!display_->draws()) return;
   using Clock = std::chrono::steady_clock;
@@ -145,18 +140,6 @@ void Screen::Render() {
   UiEvents* ui = engine_.GetService<UiEvents>();
   CollectFrame(engine_.scenes(), settings_.logicalWidth, settings_.logicalHeight, *frame_,
                ui ? ui->pressed() : nullptr);
-  if (backdrop_ && backdrop_->width > 0 && backdrop_->height > 0) {
-    DrawItem item;
-    item.kind = DrawItem::Kind::Picture;
-    item.sprite.texture = backdrop_;
-    item.sprite.rect = {0, 0, float(backdrop_->width), float(backdrop_->height)};
-    item.rect = {0, 0, float(settings_.logicalWidth), float(settings_.logicalHeight)};
-    item.preserveAspect = true;
-    item.flipX = backdropMirrored_;
-    frame_->items.insert(frame_->items.begin(), std::move(item));
-    ++frame_->spriteBegin;
-    ++frame_->spriteEnd;
-  }
   auto t1 = Clock::now();
   display_->Draw(*frame_);
   auto t2 = Clock::now();

@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/image/Texture.h"
 #include "platform/render/FrameCapture.h"
 #include "platform/render/Letterbox.h"
 #include "platform/render/RenderSettings.h"
@@ -91,10 +90,6 @@ class Screen {
   // The last frame drawn, at the logical resolution; false when none was (or headless).
   bool Capture(CapturedFrame& out);
 
-  // A picture drawn behind everything else (the camera's), fitted into the logical screen
-  // keeping its shape, optionally mirrored left to right. Null removes it.
-  void SetBackdrop(std::shared_ptr<const Texture> picture, bool mirrored = false);
-
   // The render phase: lays out and draws the frame.
   void Render();
   // The last frame's list (after Render).
@@ -109,8 +104,6 @@ class Screen {
   RenderSettings settings_;
   std::unique_ptr<Display> display_;
   std::unique_ptr<FrameDrawList> frame_;
-  std::shared_ptr<const Texture> backdrop_;
-  bool backdropMirrored_ = false;
   std::uint64_t drawnFrames_ = 0;
   double layoutMs_ = 0, drawMs_ = 0;
 };
