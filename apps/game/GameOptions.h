@@ -14,7 +14,7 @@ struct GameOptions {
   bool fixedDt = false;
   std::string trace;
   std::string dataDir;
-  bool bot = false;        // a bot plays the game (the turtle game's), then the run ends
+  bool bot = false;        // a bot plays the animal game of --scene, then the run ends
   std::string screenshot;  // PNG of the last frame drawn, written when the run ends
   std::string assetDir;    // pictures and sounds; empty: the build's (or $GLINTMASK_ASSET_DIR)
   bool online = false;     // the starting connectivity mode

@@ -13,6 +13,7 @@
 #include "OnlineSetup.h"
 #include "minigame/end/MiniGame_SendScore.h"
 #include "presentation/audio/AudioManager.h"
+#include "server/backend/BackendController.h"
 #include "platform/ui/Selectable.h"
 #include "scenes/GameSettings.h"
 #include "shell/connectivity/InternetStatusMode.h"
@@ -28,7 +29,6 @@
 #include "platform/store/SettingsStore.h"
 #include "scenes/AllScenes.h"
 #include "scenes/GameSettings.h"
-#include "scenes/kurakura/KuraKuraScene.h"
 
 namespace {
 std::atomic<bool> g_stop{false};
@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
     return parsed.exitCode;
   }
   const GameOptions& options = *parsed.options;
-  if (options.bot && options.scene != scenes::kKuraKuraScene) {
-    std::cerr << "glintmask: --bot plays only " << scenes::kKuraKuraScene << ", not '" << options.scene << "'\n";
+  if (options.bot && !scenes::HasSceneBot(options.scene)) {
+    std::cerr << "glintmask: --bot plays only the animal games, not '" << options.scene << "'\n";
     return 2;
   }
 
@@ -79,19 +79,18 @@ int main(int argc, char** argv) {
     deviceSettings.SetChangeHook([](std::string_view key) { rt::Trace::Emit("setting", {{"key", std::string(key)}}); });
   }
 
-  // The game server: the one named on the command line, else one started beside the game.
-  rt::ChildProcess embeddedServer;
+  // The game server: the one named on the command line, else one started beside the game
+  // when the first request goes to it (a run that sends nothing starts none).
+  std::shared_ptr<EmbeddedServerTransport> embeddedServer;
   if (!options.server.empty()) {
     scenes::Settings().serverBase = ApiBase(options.server);
+    rt::Trace::Emit("server", {{"base", scenes::Settings().serverBase}});
   } else {
-    std::string error;
-    std::string base = StartEmbeddedServer(embeddedServer, options.dataDir, error);
-    if (base.empty())
-      rt::Log::Warning("No game server: " + error + "; scores cannot be sent");
-    else
-      scenes::Settings().serverBase = base;
+    embeddedServer = std::make_shared<EmbeddedServerTransport>(options.dataDir);
+    embeddedServer->onStarted = [](const std::string& base) { rt::Trace::Emit("server", {{"base", base}}); };
+    BackendController::SetTransport(embeddedServer);
+    scenes::Settings().serverBase = std::string(kEmbeddedServerBase);
   }
-  rt::Trace::Emit("server", {{"base", scenes::Settings().serverBase}});
   MiniGame_SendScore::anyAnswered.AddListener([](std::int32_t score, const std::string& answer) {
     rt::Trace::Emit("score_answer", {{"value", score}, {"answer", answer}});
   });
@@ -127,11 +126,7 @@ int main(int argc, char** argv) {
   auto& audio = rt::AudioService::Install(engine, options.headless);
   if (rt::Trace::Enabled()) rt::TraceSounds(audio);
   AudioManager::Init();
-  // Panel buttons click through the audio service, at its button-sound volume.
-  rt::ButtonSoundPlayer::Get().play = [&audio](const std::string& sound, float volume) {
-    audio.SetButtonSoundVolume(volume);
-    audio.PlayButtonSound(sound);
-  };  // the stored sound switches (the splash will do this once it exists)
+  AudioManager::ConnectPanelButtonSounds(audio);
 
   auto& scenes = engine.scenes();
   scenes::RegisterAllScenes(scenes);
@@ -181,7 +176,7 @@ int main(int argc, char** argv) {
       // The scene loads during the first frame, and again for each further game.
       auto* playing = scenes.GetSceneByName(options.scene);
       if (playing && playing->id() != botSceneId) {
-        scenes::AttachKuraKuraBot(engine);
+        scenes::AttachSceneBot(engine, options.scene);
         botSceneId = playing->id();
         retryPressed = false;
       }
@@ -194,7 +189,7 @@ int main(int argc, char** argv) {
       ending = "back_key";
       break;
     }
-    if (options.bot && !retryPressed && scenes::KuraKuraGameOver(engine)) {
+    if (options.bot && !retryPressed && scenes::SceneGameOver(engine, options.scene)) {
       if (++gamesOver >= options.games) {
         ending = "result";
         break;
@@ -247,7 +242,7 @@ int main(int argc, char** argv) {
   }
   EventController::OnLoadingCompleteEvent.Unsubscribe(&recorder, &TraceRecorder::OnLoadingComplete);
   engine.Shutdown();
-  embeddedServer.Stop();
+  if (embeddedServer) embeddedServer->StopServer();
   rt::Trace::Close();
   return rc;
 }

@@ -148,7 +148,7 @@ int Serve(const Settings& s) {
         // serving has ended.
         while (!done.load()) {
           http.Stop();
-          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return;
       }

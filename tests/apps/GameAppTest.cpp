@@ -70,6 +70,35 @@ TEST_F(GameApp, BadCommandLinesExitWithCodeTwoAndAReason) {
   }
 }
 
+// The embedded server starts on the first request, whatever it is, and a run that sends
+// none starts no server at all.
+TEST_F(GameApp, TheEmbeddedServerStartsWithTheFirstRequestOnly) {
+  struct Case {
+    const char* label;
+    std::string args;
+    bool serverStarts;
+  };
+  const Case cases[] = {
+      {"offline game, no request", "", false},
+      {"sign-in of a command-line player", "--online --player Pemain1 --province Bali", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    GameRun r = RunGame("--headless --fixed-dt --scene 06-MiniGame_Animal_KuraKura --bot --seed 5 --trace - " + c.args +
+                        " " + DataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const auto started = r.out.find("\"event\":\"server\",\"base\":\"http://127.0.0.1:");
+    EXPECT_EQ(started != std::string::npos, c.serverStarts) << r.out;
+    EXPECT_EQ(r.out.find("glintmask-server: stopped") != std::string::npos, c.serverStarts) << "a clean stop";
+    if (c.serverStarts) {
+      const auto signedIn = r.out.find("\"event\":\"signed_in\"");
+      ASSERT_NE(signedIn, std::string::npos) << r.out;
+      EXPECT_LT(started, signedIn);
+      EXPECT_NE(r.out.find("\"event\":\"score_answer\""), std::string::npos) << r.out;
+    }
+  }
+}
+
 TEST_F(GameApp, TheBotPlaysAWholeGameHeadlessAndTheRunEndsAtTheResult) {
   GameRun r = RunGame("--headless --fixed-dt --scene 06-MiniGame_Animal_KuraKura --bot --seed 5 --trace - " + DataDir());
   ASSERT_EQ(r.exitCode, 0) << r.out;

@@ -197,13 +197,13 @@ bool AudioService::Play(std::string_view name, float volume) {
   return StartVoice(*item, volume, false);
 }
 
-bool AudioService::PlayButtonSound(std::string_view name) {
+bool AudioService::PlayButtonSound(std::string_view name, float volume) {
   const Item* item = FindItem(name);
   if (!item) {
     Log::Warning("Audio: no sound item '" + std::string(name) + "'");
     return false;
   }
-  return StartVoice(*item, 1, true);
+  return StartVoice(*item, volume, true);
 }
 
 void AudioService::Stop(std::string_view name) {
@@ -254,6 +254,11 @@ bool AudioService::PlayMusic(std::string_view name, float volume) {
   }
   Announce(*music_);
   return true;
+}
+
+bool AudioService::RestartMusic(std::string_view name, float volume) {
+  if (music_ && music_->name == name) StopMusic();
+  return PlayMusic(name, volume);
 }
 
 void AudioService::StopMusic() {

@@ -84,6 +84,8 @@ class AudioService {
   // Plays the item on the music channel from its start, replacing other music. The item
   // playing there already goes on undisturbed (returns true, nothing is announced).
   bool PlayMusic(std::string_view name, float volume = 1);
+  // Plays the item on the music channel from its start, also when it is the one playing.
+  bool RestartMusic(std::string_view name, float volume = 1);
   void StopMusic();
   // The item on the music channel; empty when none plays.
   const std::string& currentMusic() const;
@@ -96,7 +98,8 @@ class AudioService {
   // Master volume (0..1) of the UI panels' button sounds, apart from the effects mute.
   void SetButtonSoundVolume(float volume);
   float buttonSoundVolume() const { return buttonVolume_; }
-  bool PlayButtonSound(std::string_view name);
+  // A button press at `volume` (the panels' own master volume), scaled by the button-sound volume.
+  bool PlayButtonSound(std::string_view name, float volume = 1);
 
   // ---- what plays ----
   bool IsPlaying(std::string_view name) const;

@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -20,10 +22,22 @@ void EnsureCurlInitialised() {
   (void)done;
 }
 
+struct BodySink {
+  std::string body;
+  std::size_t limit = 0;
+  bool overflowed = false;
+};
+
+// Returning less than was given makes libcurl end the transfer with a write error.
 std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* user) {
-  auto* body = static_cast<std::string*>(user);
-  body->append(data, size * count);
-  return size * count;
+  auto* sink = static_cast<BodySink*>(user);
+  const std::size_t n = size * count;
+  if (sink->body.size() + n > sink->limit) {
+    sink->overflowed = true;
+    return 0;
+  }
+  sink->body.append(data, n);
+  return n;
 }
 
 }  // namespace
@@ -35,7 +49,7 @@ struct CurlHttpTransport::Impl {
     HttpCallback onDone;
     std::string url;
     std::string postBody;  // must outlive the transfer
-    std::string body;
+    BodySink sink;
     char errorBuffer[CURL_ERROR_SIZE] = {};
   };
 
@@ -75,10 +89,15 @@ struct CurlHttpTransport::Impl {
     curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &AppendBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t.body);
+    t.sink.limit = request.kind == HttpRequestKind::GetBinary ? options.maxBinaryBody : options.maxTextBody;
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t.sink);
+    // An announced length over the limit fails before any of the body is read.
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.sink.limit));
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeout.count()));
+    // Under one byte a second for the whole stall time counts as stalled.
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::max<std::int64_t>(1, options.stallTimeout.count())));
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, options.maxRedirects);
     // Addresses come partly from server answers (banner links): only the web
@@ -102,8 +121,11 @@ struct CurlHttpTransport::Impl {
     long status = 0;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     r.statusCode = status;
-    r.body = std::move(t.body);
-    if (result != CURLE_OK) {
+    r.body = std::move(t.sink.body);
+    if (t.sink.overflowed || result == CURLE_FILESIZE_EXCEEDED) {
+      r.body.clear();
+      r.error = "Answer larger than " + std::to_string(t.sink.limit) + " bytes from " + t.url;
+    } else if (result != CURLE_OK) {
       r.error = t.errorBuffer[0] != '\0' ? std::string(t.errorBuffer) : std::string(curl_easy_strerror(result));
     } else if (status >= 400) {
       r.error = HttpStatusErrorText(status);

@@ -276,8 +276,23 @@ class WindowDisplay final : public Display {
         case DrawItem::Kind::Box: DrawBox(item.rect, item.color); break;
         case DrawItem::Kind::Text: DrawText(item); break;
         case DrawItem::Kind::CheckBox: DrawCheckBox(item); break;
+        case DrawItem::Kind::Triangles: DrawTriangles(frame, item); break;
       }
     }
+  }
+
+  // Flat triangles through SDL's geometry drawing, which every renderer (the software one
+  // included) supports.
+  void DrawTriangles(const FrameDrawList& frame, const DrawItem& item) {
+    if (item.firstVertex + item.vertexCount > frame.vertices.size()) return;
+    geometry_.resize(item.vertexCount);
+    for (std::size_t i = 0; i < item.vertexCount; ++i) {
+      const MeshVertex& v = frame.vertices[item.firstVertex + i];
+      geometry_[i].position = {v.position.x, float(logicalHeight_) - v.position.y};
+      geometry_[i].color = {Byte(v.color.r), Byte(v.color.g), Byte(v.color.b), Byte(v.color.a)};
+      geometry_[i].tex_coord = {0, 0};
+    }
+    SDL_RenderGeometry(renderer_, nullptr, geometry_.data(), int(geometry_.size()), nullptr, 0);
   }
 
   bool Fail(std::string& error, const char* what) {
@@ -596,6 +611,7 @@ class WindowDisplay final : public Display {
   std::unordered_map<std::string, TextTexture> texts_;
   std::map<int, TTF_Font*> fonts_, outlineFonts_;
   std::vector<UvPiece> pieces_;
+  std::vector<SDL_Vertex> geometry_;
 };
 
 }  // namespace

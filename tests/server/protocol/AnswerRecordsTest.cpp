@@ -250,13 +250,14 @@ TEST(AnswerRecords, WrongShapesOfKnownMembersFailTheDecode) {
 TEST(HostingDataAsset, DefaultsAndAddresses) {
   const HostingData d;
   EXPECT_EQ(d.VersionURI, "get_version/get");
-  EXPECT_EQ(d.AdsURI, "get_ads/list");
+  EXPECT_TRUE(d.AdsURI.empty()) << "the banner-list path comes from the shared data asset";
   EXPECT_TRUE(d.RegisterURI.empty() && d.LoginURI.empty() && d.LeaderboardURI.empty() && d.LocationURI.empty());
   EXPECT_EQ(d.HostURI.substr(0, 8), "https://");
   EXPECT_EQ(d.HostURI.substr(d.HostURI.size() - 4), "api/");
   EXPECT_EQ(d.VersionAddress(), d.HostURI + "get_version/get");
 
-  auto asset = rt::DeserializeWebResponse<HostingData>(R"({"HostURI":"http://127.0.0.1:8080/api/"})");
+  auto asset = rt::DeserializeWebResponse<HostingData>(
+      R"({"HostURI":"http://127.0.0.1:8080/api/","AdsURI":"get_ads/list"})");
   ASSERT_TRUE(asset) << asset.Error();
   EXPECT_EQ(asset->AdsAddress(), "http://127.0.0.1:8080/api/get_ads/list");
   EXPECT_EQ(asset->VersionURI, "get_version/get");

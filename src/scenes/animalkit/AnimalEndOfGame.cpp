@@ -1,9 +1,9 @@
-#include "scenes/kurakura/KuraKuraEndOfGame.h"
+#include "scenes/animalkit/AnimalKit.h"
 
 #include <filesystem>
 
 #include "account/profile/ProfileSO.h"
-#include "minigame/animals/MiniGameController_KuraKura.h"
+#include "minigame/MiniGameAnimalController.h"
 #include "minigame/end/MiniGame_AudioManager.h"
 #include "minigame/end/MiniGame_SendScore.h"
 #include "minigame/end/View_MiniGame_KuraKura.h"
@@ -24,6 +24,7 @@ namespace {
 
 using nlohmann::json;
 
+// Widgets of the result panel and the pop-up, sized in canvas pixels.
 rt::GameObject& Widget(rt::Scene& scene, const std::string& name, rt::Transform& parent, rt::Vec2 at, rt::Vec2 size) {
   auto& o = scene.CreateObject(name, &parent);
   auto& rect = o.AddComponent<rt::RectTransform>();
@@ -32,7 +33,7 @@ rt::GameObject& Widget(rt::Scene& scene, const std::string& name, rt::Transform&
   return o;
 }
 
-rt::Text& Label(rt::Scene& scene, const std::string& name, rt::Transform& parent, rt::Vec2 at, int size,
+rt::Text& Caption(rt::Scene& scene, const std::string& name, rt::Transform& parent, rt::Vec2 at, int size,
                 const std::string& text) {
   auto& t = Widget(scene, name, parent, at, {600, 80}).AddComponent<rt::Text>();
   t.fontSize = size;
@@ -84,8 +85,8 @@ std::shared_ptr<AudioListData> SoundItems(const json& sounds) {
 
 }  // namespace
 
-void AddKuraKuraEndOfGame(rt::Scene& scene, MiniGameController_KuraKura& game, View_MiniGame_KuraKura& hud,
-                          rt::Transform& canvas, const json& data) {
+void AddAnimalEndOfGame(rt::Scene& scene, MiniGameAnimalController& game, View_MiniGame_KuraKura& hud,
+                        rt::Transform& canvas, const json& data, GameID gameID) {
   // Energy: the counter that pays for another game.
   EnergyParts energy = AddEnergy(scene, LoadSceneData(kEnergyData));
   if (energy.counter) {
@@ -103,7 +104,7 @@ void AddKuraKuraEndOfGame(rt::Scene& scene, MiniGameController_KuraKura& game, V
   rt::UIPanel& result = Panel(scene, "MiniGame", "Result", canvas, {640, 860}, picture("resultPanel", "result_panel"));
   rt::Transform& r = result.transform();
   // The panel's picture carries its title and the "Skor" caption; the score sits in its box.
-  hud.resultScore = &Label(scene, "ResultScore", r, {0, 35}, 72, "0");
+  hud.resultScore = &Caption(scene, "ResultScore", r, {0, 35}, 72, "0");
   hud.resultScore->color = {0.45f, 0.25f, 0.08f, 1.0f};
   rt::Button& retry = PictureButton(scene, "RetryButton", r, {-180, -250}, picture("retry", "button_retry"));
   rt::Button& board = PictureButton(scene, "LeaderboardButton", r, {0, -250}, picture("leaderboard", "button_leaderboard"));
@@ -117,7 +118,7 @@ void AddKuraKuraEndOfGame(rt::Scene& scene, MiniGameController_KuraKura& game, V
 
   // Energy pop-up, over the result panel.
   rt::UIPanel& drain = Panel(scene, "Popup", "EnergyDrain", canvas, {600, 400}, picture("popup", "panel"));
-  Label(scene, "EnergyDrainText", drain.transform(), {0, 60}, 40,
+  Caption(scene, "EnergyDrainText", drain.transform(), {0, 60}, 40,
         texts.value("noEnergy", std::string("Energi habis! Tunggu sebentar.")));
   rt::Button& close = PictureButton(scene, "EnergyDrainClose", drain.transform(), {0, -110}, picture("close", "button_back"));
   close.onClick.AddListener([&drain] { drain.Hide(); });
@@ -129,7 +130,7 @@ void AddKuraKuraEndOfGame(rt::Scene& scene, MiniGameController_KuraKura& game, V
   auto& sender = scene.CreateObject("SendScore").AddComponent<MiniGame_SendScore>();
   sender.hostURI = Settings().serverBase;
   sender.scoreURI = data.value("scoreURI", std::string("post_score/submit"));
-  sender.gameID = GameID::KuraKura;
+  sender.gameID = gameID;
   sender._profileSo = Orvik::ProfileSO::Load();
   sender._internetMode = InternetStatusMode::Load();
   game.sendScoreEvent.AddListener([&sender](std::int32_t score) {
