@@ -4,6 +4,12 @@
 
 #include <CLI/CLI.hpp>
 
+std::string GameOptions::CameraSpec() const {
+  if (camera >= 0) return std::to_string(camera);
+  if (!cameraFile.empty()) return cameraFile;
+  return cameraDir;
+}
+
 std::string DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/glintmask";
   if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/glintmask";
@@ -40,6 +46,17 @@ ParseResult ParseGameOptions(int argc, const char* const* argv) {
   province->needs(player);
   auto* games = app.add_option("--games", o.games, "With --bot: games to play, each next one from the result panel")
                     ->check(CLI::Range(1, 1000));
+
+  auto* cam = app.add_option("--camera", o.camera, "Use webcam number N as the camera")->check(CLI::NonNegativeNumber);
+  auto* camFile = app.add_option("--camera-file", o.cameraFile, "Play a video file as the camera")
+                      ->check(CLI::ExistingFile);
+  auto* camDir = app.add_option("--camera-dir", o.cameraDir, "Play a folder of pictures (in name order) as the camera")
+                     ->check(CLI::ExistingDirectory);
+  cam->excludes(camFile)->excludes(camDir);
+  camFile->excludes(camDir);
+  app.add_option("--steer", o.steer,
+                 "head: steer the game with your head in front of the camera (the turtle game's paddle follows it)")
+      ->check(CLI::IsMember({"head"}));
 
   ParseResult r;
   try {

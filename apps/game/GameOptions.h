@@ -22,6 +22,14 @@ struct GameOptions {
   std::string player;      // sign in as this player (registered if needed) before the first scene
   std::string province;
   int games = 1;           // with --bot: games played in a row, the next started from the result panel
+  // Camera source: a webcam number, a video file or a folder of pictures (at most one).
+  int camera = -1;
+  std::string cameraFile;
+  std::string cameraDir;
+  std::string steer;  // "head": the player's head steers the game (through the face tracker)
+
+  // The camera source in the face tracker's form: empty (the front webcam), a number, a path.
+  std::string CameraSpec() const;
 };
 
 struct ParseResult {
