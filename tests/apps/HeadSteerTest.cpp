@@ -2,7 +2,6 @@
 // that only presses the buttons; the paddle must follow the head.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,19 +16,14 @@
 #include <nlohmann/json.hpp>
 
 #include "FaceSet.h"
+#include "RunCommand.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 int RunGameWith(const std::string& args, std::string& out) {
-  const std::string cmd = std::string(GLINTMASK_GAME_EXE) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  const int status = pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return RunCommand(std::string(GLINTMASK_GAME_EXE) + " " + args, out);
 }
 
 double Correlation(const std::vector<double>& a, const std::vector<double>& b) {

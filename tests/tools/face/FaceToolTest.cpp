@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -12,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "FaceSet.h"
+#include "RunCommand.h"
 #include "platform/capture/CameraSource.h"
 
 namespace {
@@ -19,13 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 int RunTool(const std::string& args, std::string& out) {
-  const std::string cmd = std::string(GLINTMASK_FACE_EXE) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  const int status = pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return RunCommand(std::string(GLINTMASK_FACE_EXE) + " " + args, out);
 }
 
 TEST(FaceTool, PrintsOneLinePerPictureWithTheFaceFoundInIt) {
