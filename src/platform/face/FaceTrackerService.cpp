@@ -9,6 +9,7 @@
 
 #include "platform/capture/CameraFeed.h"
 #include "platform/face/FaceTracker.h"
+#include "platform/face/HeadPoseSolver.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Trace.h"
@@ -80,6 +81,7 @@ struct FaceTrackerService::Impl {
         done.milliseconds = ms;
         done.frameWidth = frame.width;
         done.frameHeight = frame.height;
+        done.camera = camera;
         ++doneSeq;
       }
       finished.notify_all();
@@ -302,6 +304,18 @@ void FaceTrackerService::Calibrate(const float* intrinsic9, int width, int heigh
 bool FaceTrackerService::GetHeadPose(float* matrix16) const {
   if (!impl_->tracker || !impl_->snapshot.found) return false;
   for (std::size_t i = 0; i < 16; ++i) matrix16[i] = impl_->snapshot.result.pose.matrix[i];
+  return true;
+}
+
+bool FaceTrackerService::GetHeadPose(const float* intrinsic9, float* matrix16) const {
+  const FaceSnapshot& snap = impl_->snapshot;
+  if (!impl_->tracker || !snap.found) return false;
+  const FaceCameraIntrinsics k{intrinsic9[0], intrinsic9[4], intrinsic9[2], intrinsic9[5]};
+  const FaceCameraIntrinsics& used = snap.camera;
+  if (k.fx == used.fx && k.fy == used.fy && k.cx == used.cx && k.cy == used.cy) return GetHeadPose(matrix16);
+  HeadPose pose;
+  if (!SolveHeadPose(snap.result.points68, k, nullptr, pose)) return false;
+  for (std::size_t i = 0; i < 16; ++i) matrix16[i] = pose.matrix[i];
   return true;
 }
 

@@ -37,6 +37,7 @@ struct FaceSnapshot {
   std::int64_t frameIndex = -1;  // camera frame number of the result
   double milliseconds = 0;       // the worker's time for that frame
   int frameWidth = 0, frameHeight = 0;
+  FaceCameraIntrinsics camera;   // the intrinsics the pose was found with
 };
 
 class FaceTrackerService {
@@ -82,6 +83,9 @@ class FaceTrackerService {
   // The head pose as 16 floats (element i at row i mod 4, column i div 4; millimetres).
   // False, leaving `matrix16` alone, when there is no face.
   bool GetHeadPose(float* matrix16) const;
+  // The same for the intrinsic matrix given (9 floats, row by row, for the camera's picture
+  // size): the current landmarks are fitted again when it differs from the calibration.
+  bool GetHeadPose(const float* intrinsic9, float* matrix16) const;
   // The head's size against the generic model along its own axes; false when no face.
   bool GetHeadScale(float& sx, float& sy, float& sz) const;
   // Stops the worker and the camera; the model stays loaded for a later Initialize.

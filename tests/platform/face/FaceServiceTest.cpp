@@ -162,6 +162,11 @@ TEST_F(FaceServiceTest, CalibrationGivesFieldsOfViewAndScalesThePose) {
   EXPECT_GT(nearDepth, 100);
   // The same picture of a head seen through an 8 times longer lens is 8 times as far.
   EXPECT_NEAR(farDepth / nearDepth, 8.0f, 0.8f);
+  // Asked with another intrinsic matrix than the calibration, the pose is fitted for it.
+  const float shortLens[9] = {640, 0, 320, 0, 640, 240, 0, 0, 1};
+  float m[16] = {};
+  ASSERT_TRUE(service.GetHeadPose(shortLens, m));
+  EXPECT_NEAR(m[14] / farDepth, 1.0f / 8.0f, 0.02f);
 }
 
 }  // namespace
