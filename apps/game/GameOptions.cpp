@@ -4,16 +4,17 @@
 
 #include <CLI/CLI.hpp>
 
-std::string GameOptions::CameraSpec() const {
-  if (camera >= 0) return std::to_string(camera);
-  if (!cameraFile.empty()) return cameraFile;
-  return cameraDir;
-}
 
 std::string DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/glintmask";
   if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/glintmask";
   return ".glintmask";
+}
+
+std::string GameOptions::CameraSpec() const {
+  if (camera >= 0) return std::to_string(camera);
+  if (!cameraFile.empty()) return cameraFile;
+  return cameraDir;
 }
 
 ParseResult ParseGameOptions(int argc, const char* const* argv) {
@@ -46,14 +47,21 @@ ParseResult ParseGameOptions(int argc, const char* const* argv) {
   province->needs(player);
   auto* games = app.add_option("--games", o.games, "With --bot: games to play, each next one from the result panel")
                     ->check(CLI::Range(1, 1000));
-
-  auto* cam = app.add_option("--camera", o.camera, "Use webcam number N as the camera")->check(CLI::NonNegativeNumber);
-  auto* camFile = app.add_option("--camera-file", o.cameraFile, "Play a video file as the camera")
+  auto* cam = app.add_option("--camera", o.camera, "Scan with webcam number N")->check(CLI::NonNegativeNumber);
+  auto* camFile = app.add_option("--camera-file", o.cameraFile, "Scan a video file instead of a camera")
                       ->check(CLI::ExistingFile);
-  auto* camDir = app.add_option("--camera-dir", o.cameraDir, "Play a folder of pictures (in name order) as the camera")
+  auto* camDir = app.add_option("--camera-dir", o.cameraDir, "Scan a folder of pictures, played as frames in name order")
                      ->check(CLI::ExistingDirectory);
   cam->excludes(camFile)->excludes(camDir);
   camFile->excludes(camDir);
+  app.add_option("--targets", o.targets, "Image-target database folder (default: the asset folder's targets/)")
+      ->check(CLI::ExistingDirectory);
+  auto* calibration = app.add_option("--calibration", o.calibration, "OpenCV camera calibration file")
+                          ->check(CLI::ExistingFile);
+  app.add_option("--fov", o.fov, "Horizontal field of view of the camera in degrees, without a calibration")
+      ->check(CLI::Range(10.0, 170.0))
+      ->excludes(calibration);
+
   app.add_option("--steer", o.steer,
                  "head: steer the game with your head in front of the camera (the turtle game's paddle follows it)")
       ->check(CLI::IsMember({"head"}));

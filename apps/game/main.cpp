@@ -28,6 +28,8 @@
 #include "platform/runtime/Trace.h"
 #include "platform/store/SaveStore.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/mesh/Model.h"
+#include "platform/tracking/ImageTargetService.h"
 #include "scenes/AllScenes.h"
 #include "scenes/kurakura/KuraKuraScene.h"
 #include "scenes/GameSettings.h"
@@ -131,6 +133,25 @@ int main(int argc, char** argv) {
     }
   }
   rt::Screen& screen = rt::Screen::Install(engine, settings, std::move(display));
+  rt::SetModelDirectory(settings.assetDir);
+  // The image-target tracker's camera; without one the scan scene shows no picture.
+  // Head-steered play gives the camera to the face tracker instead (a webcam opens once).
+  const bool headSteers = options.steer == "head";
+  std::string cameraSpec = options.CameraSpec();
+  if (cameraSpec.empty() && !options.headless) cameraSpec = "0";
+  if (!cameraSpec.empty() && !headSteers) {
+    rt::ImageTargetSetup ar;
+    ar.source = cameraSpec;
+    ar.databaseDir = options.targets.empty() ? settings.assetDir + "/targets" : options.targets;
+    ar.gameClock = options.fixedDt;
+    ar.horizontalFov = options.fov;
+    ar.calibrationFile = options.calibration;
+    std::string error;
+    if (rt::ImageTargetService::Install(engine, ar, error))
+      rt::Trace::Emit("camera", {{"source", cameraSpec}});
+    else
+      rt::Log::Warning("No image-target tracking: " + error);
+  }
   auto& audio = rt::AudioService::Install(engine, options.headless);
   if (rt::Trace::Enabled()) rt::TraceSounds(audio);
   AudioManager::Init();
@@ -154,7 +175,6 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnSignal);
 
   // Head-steered play: the face tracker on the chosen camera (the front webcam by default).
-  const bool headSteers = options.steer == "head";
   if (headSteers) {
     auto& faces = rt::FaceTrackerService::Install(engine);
     faces.SetCameraChoice({options.CameraSpec(), options.fixedDt, 30});

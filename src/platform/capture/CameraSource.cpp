@@ -1,6 +1,7 @@
 #include "platform/capture/CameraSource.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -451,6 +452,18 @@ std::vector<CameraDevice> ListCameraDevices() {
     devices.push_back(std::move(d));
   }
   return devices;
+}
+
+std::unique_ptr<CameraSource> OpenCameraSource(const std::string& spec, double folderFps) {
+  const bool number = !spec.empty() && spec.size() <= 3 &&
+                      std::all_of(spec.begin(), spec.end(), [](unsigned char c) { return std::isdigit(c); });
+  std::unique_ptr<CameraSource> source;
+  std::error_code ec;
+  if (number) source = OpenWebcam(std::stoi(spec));
+  else if (fs::is_directory(spec, ec)) source = OpenPictureFolder(spec, folderFps);
+  else source = OpenVideoFile(spec);
+  if (!source->IsOpen()) Log::Error("camera: " + source->Error());
+  return source;
 }
 
 }  // namespace rt
