@@ -27,6 +27,8 @@
 #include "platform/runtime/Trace.h"
 #include "platform/store/SaveStore.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/mesh/Model.h"
+#include "platform/tracking/ImageTargetService.h"
 #include "scenes/AllScenes.h"
 #include "scenes/GameSettings.h"
 
@@ -123,6 +125,23 @@ int main(int argc, char** argv) {
     }
   }
   rt::Screen& screen = rt::Screen::Install(engine, settings, std::move(display));
+  rt::SetModelDirectory(settings.assetDir);
+  // The image-target tracker's camera; without one the scan scene shows no picture.
+  std::string cameraSpec = options.CameraSpec();
+  if (cameraSpec.empty() && !options.headless) cameraSpec = "0";
+  if (!cameraSpec.empty()) {
+    rt::ImageTargetSetup ar;
+    ar.source = cameraSpec;
+    ar.databaseDir = options.targets.empty() ? settings.assetDir + "/targets" : options.targets;
+    ar.gameClock = options.fixedDt;
+    ar.horizontalFov = options.fov;
+    ar.calibrationFile = options.calibration;
+    std::string error;
+    if (rt::ImageTargetService::Install(engine, ar, error))
+      rt::Trace::Emit("camera", {{"source", cameraSpec}});
+    else
+      rt::Log::Warning("No image-target tracking: " + error);
+  }
   auto& audio = rt::AudioService::Install(engine, options.headless);
   if (rt::Trace::Enabled()) rt::TraceSounds(audio);
   AudioManager::Init();

@@ -4,7 +4,9 @@
 
 #include "scenes/animalkit/AnimalBot.h"
 #include "scenes/bebek/BebekScene.h"
+#include "scenes/gajah/GajahScene.h"
 #include "scenes/kurakura/KuraKuraScene.h"
+#include "scenes/scan/ScanScene.h"
 #include "scenes/shell/ShellScenes.h"
 
 namespace scenes {
@@ -19,6 +21,7 @@ struct SceneBot {
 constexpr SceneBot kBots[] = {
     {kKuraKuraScene, AttachKuraKuraBot},
     {kBebekScene, AttachBebekBot},
+    {kGajahScene, AttachGajahBot},
 };
 
 const SceneBot* BotOf(const std::string& scene) {
@@ -33,6 +36,8 @@ void RegisterAllScenes(rt::SceneManager& scenes) {
   // Real scenes first; the shell fills the remaining names with stand-ins.
   RegisterKuraKuraScene(scenes);
   RegisterBebekScene(scenes);
+  RegisterScanScene(scenes);
+  RegisterGajahScene(scenes);
   RegisterShellScenes(scenes);
 }
 

@@ -3,7 +3,8 @@
 //
 //   glintmask_artgen OUT_DIR               writes OUT_DIR/art/*.png, art/manifest.json,
 //                                          OUT_DIR/sound/*.wav, sound/manifest.json,
-//                                          OUT_DIR/models/*.gltf, models/manifest.json
+//                                          OUT_DIR/models/*.gltf, models/manifest.json,
+//                                          OUT_DIR/targets/*.png, targets.json, cards.pdf
 //   glintmask_artgen --contact-sheet X.png one sheet with every picture, for review
 //                    [--only a,b] [--thumb N] only names containing a or b, N-pixel thumbnails
 //   glintmask_artgen --list                the picture and sound tables, in Markdown
@@ -21,6 +22,7 @@
 #include <string>
 
 #include "canvas.hpp"
+#include "cards.hpp"
 #include "contact_sheet.hpp"
 #include "models.hpp"
 #include "pictures.hpp"
@@ -125,6 +127,7 @@ int main(int argc, char** argv) {
       WritePictures(pictures, fonts, fs::path(outDir) / "art");
       WriteSounds(sounds, fs::path(outDir) / "sound");
       artgen::WriteModels(fs::path(outDir) / "models");
+      artgen::WriteCards(fs::path(outDir) / "targets", fonts);
     }
     if (!contactSheet.empty()) {
       std::vector<artgen::PictureRecipe> shown;

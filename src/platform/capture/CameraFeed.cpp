@@ -9,8 +9,6 @@
 
 namespace rt {
 
-namespace fs = std::filesystem;
-
 CameraFeed::CameraFeed(std::unique_ptr<CameraSource> source, FeedClock clock)
     : source_(std::move(source)),
       // A webcam cannot be told to wait for game time.
@@ -128,18 +126,6 @@ void CameraFeed::Finish(FeedState state, std::string error) {
   if (state == FeedState::Ended) Log::Info("camera: " + what + " ended");
   else Log::Error("camera: " + (error.empty() ? what + " failed" : error));
   if (handler) handler(state, error);
-}
-
-std::unique_ptr<CameraSource> OpenCameraSource(const std::string& spec, double folderFps) {
-  const bool number = !spec.empty() && spec.size() <= 3 &&
-                      std::all_of(spec.begin(), spec.end(), [](unsigned char c) { return std::isdigit(c); });
-  std::unique_ptr<CameraSource> source;
-  std::error_code ec;
-  if (number) source = OpenWebcam(std::stoi(spec));
-  else if (fs::is_directory(spec, ec)) source = OpenPictureFolder(spec, folderFps);
-  else source = OpenVideoFile(spec);
-  if (!source->IsOpen()) Log::Error("camera: " + source->Error());
-  return source;
 }
 
 }  // namespace rt

@@ -76,9 +76,4 @@ class CameraFeed {
   std::thread thread_;
 };
 
-// Opens a source from the command-line forms: a non-negative number is a webcam, a folder
-// is a picture folder, anything else a video file. Logs and answers a closed source on
-// failure (never null).
-std::unique_ptr<CameraSource> OpenCameraSource(const std::string& spec, double folderFps = 30);
-
 }  // namespace rt

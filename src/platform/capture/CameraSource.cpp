@@ -1,14 +1,14 @@
 #include "platform/capture/CameraSource.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <fstream>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
-#include <opencv2/videoio.hpp>
 
 #include "platform/capture/CameraFrameCv.h"
+#include "platform/capture/VideoIoModule.h"
 #include "platform/runtime/Log.h"
 
 namespace rt {
@@ -66,9 +66,9 @@ const char* FocusModeName(FocusMode mode) {
 
 CameraFrame LoadPictureFrame(const fs::path& file, std::string* error) {
   try {
-    cv::Mat m = cv::imread(file.string(), cv::IMREAD_COLOR);
+    cv::Mat m = videoio::ImRead(file.string(), cv::IMREAD_COLOR);
     if (m.empty()) {
-      if (error) *error = "cannot decode " + file.string();
+      if (error) *error = videoio::Available() ? "cannot decode " + file.string() : videoio::Error();
       return {};
     }
     return FrameFromMat(m, 0, -1);
@@ -81,7 +81,7 @@ CameraFrame LoadPictureFrame(const fs::path& file, std::string* error) {
 bool SavePictureFrame(const CameraFrame& frame, const fs::path& file) {
   if (frame.Empty()) return false;
   try {
-    return cv::imwrite(file.string(), MatView(frame));
+    return videoio::ImWrite(file.string(), MatView(frame));
   } catch (const cv::Exception&) {
     return false;
   }
@@ -93,12 +93,15 @@ namespace {
 // take a triggered focus as a no-op, as a fixed-focus camera does.
 bool FixedFocusAnswer(FocusMode mode) { return mode == FocusMode::Fixed || mode == FocusMode::TriggerAuto; }
 
+// Why nothing could be opened when the video module itself is missing.
+std::string ModuleNote() { return videoio::Available() ? std::string() : " (" + videoio::Error() + ")"; }
+
 class WebcamSource final : public CameraSource {
  public:
   WebcamSource(int index, int width, int height, double fps) : index_(index) {
     try {
       if (index < 0 || !capture_.open(index, cv::CAP_V4L2)) {
-        error_ = "cannot open webcam " + std::to_string(index);
+        error_ = "cannot open webcam " + std::to_string(index) + ModuleNote();
         return;
       }
       capture_.set(cv::CAP_PROP_FRAME_WIDTH, width);
@@ -178,7 +181,7 @@ class WebcamSource final : public CameraSource {
 
  private:
   int index_;
-  cv::VideoCapture capture_;
+  videoio::VideoCaptureHandle capture_;
   bool open_ = false;
   std::string error_;
   int width_ = 0, height_ = 0;
@@ -198,7 +201,7 @@ class VideoFileSource final : public CameraSource {
     }
     try {
       if (!capture_.open(file_.string(), cv::CAP_FFMPEG) && !capture_.open(file_.string(), cv::CAP_ANY)) {
-        error_ = "cannot open video file " + file_.string();
+        error_ = "cannot open video file " + file_.string() + ModuleNote();
         return;
       }
       width_ = int(capture_.get(cv::CAP_PROP_FRAME_WIDTH));
@@ -249,7 +252,7 @@ class VideoFileSource final : public CameraSource {
 
  private:
   fs::path file_;
-  cv::VideoCapture capture_;
+  videoio::VideoCaptureHandle capture_;
   bool open_ = false, ended_ = false, failed_ = false;
   std::string error_;
   int width_ = 0, height_ = 0;
@@ -451,6 +454,18 @@ std::vector<CameraDevice> ListCameraDevices() {
     devices.push_back(std::move(d));
   }
   return devices;
+}
+
+std::unique_ptr<CameraSource> OpenCameraSource(const std::string& spec, double folderFps) {
+  const bool number = !spec.empty() && spec.size() <= 3 &&
+                      std::all_of(spec.begin(), spec.end(), [](unsigned char c) { return std::isdigit(c); });
+  std::unique_ptr<CameraSource> source;
+  std::error_code ec;
+  if (number) source = OpenWebcam(std::stoi(spec));
+  else if (fs::is_directory(spec, ec)) source = OpenPictureFolder(spec, folderFps);
+  else source = OpenVideoFile(spec);
+  if (!source->IsOpen()) Log::Error("camera: " + source->Error());
+  return source;
 }
 
 }  // namespace rt

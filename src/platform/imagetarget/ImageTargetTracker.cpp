@@ -246,7 +246,6 @@ struct ImageTargetTracker::Impl {
         Track& track = tracks[std::size_t(d.target)];
         const bool refresh = track.following;
         if (!refresh && following >= settings.maxTrackedTargets) continue;
-        RefineHomography(database.Data().models[std::size_t(d.target)], grey, d);
         track.homography = d.homography;
         track.refPoints = std::move(d.refPoints);
         track.framePoints = std::move(d.framePoints);
@@ -371,6 +370,8 @@ void ImageTargetTracker::SetIntrinsics(const CameraIntrinsics& intrinsics) {
 }
 
 TrackerSnapshot ImageTargetTracker::ProcessFrame(const CameraFrame& frame) { return impl_->ProcessAndQueue(frame); }
+
+void ImageTargetTracker::Reset() { impl_->ResetTracks(false); }
 
 void ImageTargetTracker::StartWorker() {
   if (impl_->worker.joinable()) return;

@@ -49,6 +49,10 @@ class ImageTargetTracker {
   // changes nothing and answers the last snapshot.
   TrackerSnapshot ProcessFrame(const CameraFrame& frame);
 
+  // Forgets every track, as if no frame had been seen; statuses go back to NoPose without
+  // being reported (for a new, unrelated sequence of frames).
+  void Reset();
+
   // Worker thread.
   void StartWorker();
   void StopWorker();

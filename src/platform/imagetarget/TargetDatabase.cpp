@@ -17,11 +17,37 @@ namespace {
 
 // The reference picture is cut into these scales so that a card far away (small in the
 // frame) is matched against features taken at a similar size.
-struct ScaleStep {
+// Views of the reference, each an affine warp of it (ORB is not invariant to a change of
+// viewpoint, so cards seen at a slant are matched against slanted copies): scale, tilt (the
+// angle of the simulated view from the card's normal) and the direction of the slant.
+struct View {
   double scale;
+  double tiltDegrees;
+  double directionDegrees;
   int features;
 };
-constexpr ScaleStep kScales[] = {{1.0, 900}, {0.45, 300}};
+constexpr View kViews[] = {
+    {1.0, 0, 0, 600},    {0.5, 0, 0, 400},   {0.3, 0, 0, 300},   {0.18, 0, 0, 250}, {0.12, 0, 0, 150},
+    {1.0, 45, 0, 220},   {1.0, 45, 45, 220}, {1.0, 45, 90, 220}, {1.0, 45, 135, 220},
+    {0.8, 63, 0, 200},   {0.8, 63, 45, 200}, {0.8, 63, 90, 200}, {0.8, 63, 135, 200},
+};
+
+// The affine map of a view: rotate the slant direction onto x, shorten x by cos(tilt),
+// rotate back, scale; translated so the whole picture lands at positive coordinates.
+cv::Matx23d ViewMap(const View& v, cv::Size picture, cv::Size& viewSize) {
+  const double a = v.directionDegrees * CV_PI / 180, t = std::cos(v.tiltDegrees * CV_PI / 180);
+  const cv::Matx22d r(std::cos(a), -std::sin(a), std::sin(a), std::cos(a));
+  const cv::Matx22d m = v.scale * (r * cv::Matx22d(t, 0, 0, 1) * r.t());
+  const cv::Point2d corners[4] = {{0, 0}, {double(picture.width), 0}, {double(picture.width), double(picture.height)},
+                                  {0, double(picture.height)}};
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  for (const auto& c : corners) {
+    const cv::Vec2d p = m * cv::Vec2d(c.x, c.y);
+    x0 = std::min(x0, p[0]), y0 = std::min(y0, p[1]), x1 = std::max(x1, p[0]), y1 = std::max(y1, p[1]);
+  }
+  viewSize = cv::Size(int(std::ceil(x1 - x0)), int(std::ceil(y1 - y0)));
+  return cv::Matx23d(m(0, 0), m(0, 1), -x0, m(1, 0), m(1, 1), -y0);
+}
 
 // A picture with fewer features than this cannot be told apart from others reliably.
 constexpr int kMinTargetFeatures = 60;
@@ -41,11 +67,7 @@ void ExtractFeatures(const cv::Mat& grey, int maxFeatures, std::vector<cv::KeyPo
 }
 
 void TargetDatabaseData::RebuildIndex() {
-  matcher = cv::makePtr<cv::FlannBasedMatcher>(cv::makePtr<cv::flann::LshIndexParams>(6, 14, 2),
-                                               cv::makePtr<cv::flann::SearchParams>(48));
-  if (descriptors.empty()) return;
-  matcher->add(std::vector<cv::Mat>{descriptors});
-  matcher->train();
+  index.Build(descriptors.ptr<std::uint8_t>(), descriptors.rows);
 }
 
 TargetDatabase::TargetDatabase() : data_(std::make_unique<TargetDatabaseData>()) {}
@@ -81,15 +103,19 @@ bool TargetDatabase::Add(const std::string& name, const CameraFrame& picture, do
 
   std::vector<cv::Point2f> points;
   std::vector<cv::Mat> rows;
-  for (const ScaleStep& step : kScales) {
-    cv::Mat scaled;
-    if (step.scale == 1.0) scaled = model.grey;
-    else cv::resize(model.grey, scaled, cv::Size(), step.scale, step.scale, cv::INTER_AREA);
+  for (const View& view : kViews) {
+    cv::Size size;
+    const cv::Matx23d map = ViewMap(view, model.grey.size(), size);
+    cv::Mat warped;
+    cv::warpAffine(model.grey, warped, cv::Mat(map), size, cv::INTER_AREA, cv::BORDER_REPLICATE);
     std::vector<cv::KeyPoint> kps;
     cv::Mat desc;
-    ExtractFeatures(scaled, step.features, kps, desc);
-    for (std::size_t i = 0; i < kps.size(); ++i) {
-      points.emplace_back(float((kps[i].pt.x + 0.5) / step.scale - 0.5), float((kps[i].pt.y + 0.5) / step.scale - 0.5));
+    ExtractFeatures(warped, view.features, kps, desc);
+    cv::Matx23d back;
+    cv::invertAffineTransform(cv::Mat(map), back);
+    for (const auto& kp : kps) {
+      const cv::Vec3d p(kp.pt.x, kp.pt.y, 1);
+      points.emplace_back(float(back.row(0).dot(p.t())), float(back.row(1).dot(p.t())));
     }
     if (!desc.empty()) rows.push_back(desc);
   }

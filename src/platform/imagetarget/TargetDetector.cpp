@@ -1,6 +1,7 @@
 #include "platform/imagetarget/TargetDetector.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <numeric>
 #include <opencv2/calib3d.hpp>
@@ -12,10 +13,22 @@ namespace rt {
 namespace {
 
 constexpr float kRatio = 0.8f;          // Lowe's ratio test
-constexpr int kMinMatches = 10;         // matches to a target before a homography is tried
-constexpr int kMinInliers = 12;         // RANSAC inliers for a detection
+constexpr int kMinMatches = 8;          // matches to a target before a homography is tried
+constexpr int kMinInliers = 7;          // RANSAC inliers for a candidate
+// Candidates with fewer inliers than this must be confirmed by following the card's texture
+// from the warped reference into the frame.
+constexpr int kStrongInliers = 25;
+constexpr int kMinConfirmed = 20;        // points that follow and fit the refined homography
+constexpr double kMinConfirmedShare = 0.4;
 constexpr double kMinInlierShare = 0.2; // inliers among the target's matches
 constexpr double kRansacPixels = 4.0;
+constexpr int kFrameFeatures = 3000;
+constexpr int kNeighbours = 4;
+constexpr int kChecks = 192;          // descriptors looked at per query in the index
+constexpr float kMaxDistance = 72;     // of 256 bits
+constexpr double kSamePointPixels = 6;  // reference pixels
+// Two found outlines overlapping more than this are one card; the better supported stays.
+constexpr double kMaxOverlap = 0.3;
 
 double Cross(cv::Point2f o, cv::Point2f a, cv::Point2f b) {
   return double(a.x - o.x) * double(b.y - o.y) - double(a.y - o.y) * double(b.x - o.x);
@@ -65,14 +78,18 @@ bool PlausibleQuad(const std::vector<cv::Point2f>& q, cv::Size frame) {
 std::vector<Detection> DetectTargets(const TargetDatabaseData& db, const cv::Mat& grey, const std::vector<bool>& skip,
                                      int maxResults) {
   std::vector<Detection> found;
-  if (db.descriptors.empty() || !db.matcher || maxResults <= 0) return found;
+  if (db.descriptors.empty() || db.index.Empty() || maxResults <= 0) return found;
   std::vector<cv::KeyPoint> keypoints;
   cv::Mat descriptors;
-  ExtractFeatures(grey, 1500, keypoints, descriptors);
+  ExtractFeatures(grey, kFrameFeatures, keypoints, descriptors);
   if (descriptors.rows < kMinMatches) return found;
 
-  std::vector<std::vector<cv::DMatch>> knn;
-  db.matcher->knnMatch(descriptors, knn, 2);
+  std::vector<std::vector<cv::DMatch>> knn(std::size_t(descriptors.rows));
+  for (int q = 0; q < descriptors.rows; ++q) {
+    BinaryIndex::Neighbour nn[kNeighbours];
+    const int n = db.index.Knn(descriptors.ptr<std::uint8_t>(q), kNeighbours, kChecks, nn);
+    for (int i = 0; i < n; ++i) knn[std::size_t(q)].emplace_back(q, nn[i].row, float(nn[i].distance));
+  }
 
   const std::size_t targets = db.models.size();
   std::vector<std::vector<std::pair<int, int>>> perTarget(targets);  // (frame keypoint, db row)
@@ -80,9 +97,19 @@ std::vector<Detection> DetectTargets(const TargetDatabaseData& db, const cv::Mat
     if (m.empty()) continue;
     const cv::DMatch& best = m[0];
     if (best.trainIdx < 0 || std::size_t(best.trainIdx) >= db.featureTarget.size()) continue;
-    if (m.size() >= 2 && best.distance >= kRatio * m[1].distance) continue;
-    if (m.size() < 2 && best.distance > 50) continue;
+    if (best.distance > kMaxDistance) continue;
     const int t = db.featureTarget[std::size_t(best.trainIdx)];
+    // The ratio test compares with the nearest neighbour that is another point: the views of
+    // one target hold several copies of the same point, which must not veto each other.
+    const cv::Point2f at = db.featurePoint[std::size_t(best.trainIdx)];
+    const cv::DMatch* rival = nullptr;
+    for (std::size_t k = 1; k < m.size() && !rival; ++k) {
+      const int row = m[k].trainIdx;
+      if (row < 0 || std::size_t(row) >= db.featureTarget.size()) continue;
+      const cv::Point2f p = db.featurePoint[std::size_t(row)];
+      if (db.featureTarget[std::size_t(row)] != t || std::hypot(p.x - at.x, p.y - at.y) > kSamePointPixels) rival = &m[k];
+    }
+    if (rival && best.distance >= kRatio * rival->distance) continue;
     if (std::size_t(t) < skip.size() && skip[std::size_t(t)]) continue;
     perTarget[std::size_t(t)].emplace_back(best.queryIdx, best.trainIdx);
   }
@@ -121,6 +148,16 @@ std::vector<Detection> DetectTargets(const TargetDatabaseData& db, const cv::Mat
       }
     }
     d.inliers = inliers;
+    if (!RefineHomography(db.models[std::size_t(t)], grey, d) && inliers < kStrongInliers) continue;
+    const auto quad = ProjectCorners(db.models[std::size_t(t)], d.homography);
+    const double area = cv::contourArea(quad);
+    const bool overlaps = std::any_of(found.begin(), found.end(), [&](const Detection& other) {
+      std::vector<cv::Point2f> common;
+      const auto otherQuad = ProjectCorners(db.models[std::size_t(other.target)], other.homography);
+      const double shared = cv::intersectConvexConvex(quad, otherQuad, common, true);
+      return shared > kMaxOverlap * std::min(area, cv::contourArea(otherQuad));
+    });
+    if (overlaps) continue;
     found.push_back(std::move(d));
     if (int(found.size()) >= maxResults) break;
   }
@@ -172,7 +209,8 @@ bool RefineHomography(const TargetModel& model, const cv::Mat& grey, Detection& 
   if (r.size() < 15) return false;
   cv::Mat inl;
   cv::Mat h = cv::findHomography(r, f, cv::RANSAC, 2.0, inl, 1000, 0.995);
-  if (h.empty() || cv::countNonZero(inl) < 12) return false;
+  const int confirmed = h.empty() ? 0 : cv::countNonZero(inl);
+  if (confirmed < kMinConfirmed || confirmed < kMinConfirmedShare * double(keepStart.size())) return false;
   const cv::Matx33d refined(h);
   if (!PlausibleQuad(ProjectCorners(model, refined), grey.size())) return false;
   d.homography = refined;

@@ -6,6 +6,7 @@
 #include <opencv2/flann.hpp>
 #include <vector>
 
+#include "platform/imagetarget/BinaryIndex.h"
 #include "platform/imagetarget/ImageTargetTypes.h"
 
 namespace rt {
@@ -27,7 +28,7 @@ struct TargetDatabaseData {
   cv::Mat descriptors;                 // rows: every feature of every target
   std::vector<int> featureTarget;      // row -> target id
   std::vector<cv::Point2f> featurePoint;  // row -> reference-pixel position
-  cv::Ptr<cv::DescriptorMatcher> matcher;  // trained on descriptors
+  BinaryIndex index;                   // over descriptors
   void RebuildIndex();
 };
 

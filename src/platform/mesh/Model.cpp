@@ -416,6 +416,12 @@ std::shared_ptr<const ModelAsset> ModelNamed(const std::string& name) {
 
 GameObject& InstantiateModel(Scene& scene, const ModelAsset& model, const std::string& name) {
   GameObject& root = scene.CreateObject(name);
+  BuildModelInto(root, model);
+  return root;
+}
+
+void BuildModelInto(GameObject& root, const ModelAsset& model) {
+  Scene& scene = root.scene();
   std::vector<GameObject*> made;
   made.reserve(model.parts.size());
   for (const auto& p : model.parts) {
@@ -428,7 +434,6 @@ GameObject& InstantiateModel(Scene& scene, const ModelAsset& model, const std::s
     if (p.mesh >= 0) o.AddComponent<MeshRenderer>().mesh = model.meshes[std::size_t(p.mesh)];
     made.push_back(&o);
   }
-  return root;
 }
 
 }  // namespace rt

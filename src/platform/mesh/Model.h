@@ -52,5 +52,7 @@ void SetModelDirectory(const std::filesystem::path& dir);
 // Makes the model's objects in `scene` under a new root object called `name` and answers the
 // root.
 GameObject& InstantiateModel(Scene& scene, const ModelAsset& model, const std::string& name);
+// The same under an existing object (a pooled template's copy).
+void BuildModelInto(GameObject& root, const ModelAsset& model);
 
 }  // namespace rt

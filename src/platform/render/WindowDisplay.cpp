@@ -427,7 +427,18 @@ class WindowDisplay final : public Display {
   SDL_Texture* Uploaded(const std::shared_ptr<const Texture>& t) {
     auto it = uploads_.find(t.get());
     if (it != uploads_.end()) {
-      if (it->second.source.lock() == t) return it->second.texture;
+      if (it->second.source.lock() == t) {
+        Upload& u = it->second;
+        if (u.revision == t->revision) return u.texture;
+        // Changed in place: same size, new pixels (a camera picture).
+        int w = 0, h = 0;
+        if (u.texture && SDL_QueryTexture(u.texture, nullptr, nullptr, &w, &h) == 0 && w == t->width &&
+            h == t->height && t->pixels.size() >= std::size_t(w) * std::size_t(h) * 4) {
+          SDL_UpdateTexture(u.texture, nullptr, t->pixels.data(), t->width * 4);
+          u.revision = t->revision;
+          return u.texture;
+        }
+      }
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);
       uploads_.erase(it);
     }
@@ -441,7 +452,7 @@ class WindowDisplay final : public Display {
     }
     if (!tex) Log::Warning("texture '" + t->name + "' cannot be drawn (" + std::to_string(t->width) + "x" +
                            std::to_string(t->height) + ")");
-    uploads_[t.get()] = {t, tex};
+    uploads_[t.get()] = {t, tex, t->revision};
     return tex;
   }
 
@@ -606,6 +617,7 @@ class WindowDisplay final : public Display {
   struct Upload {
     std::weak_ptr<const Texture> source;
     SDL_Texture* texture = nullptr;
+    std::uint64_t revision = 0;
   };
   std::unordered_map<const Texture*, Upload> uploads_;
   std::unordered_map<std::string, TextTexture> texts_;

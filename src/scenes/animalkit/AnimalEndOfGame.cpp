@@ -16,6 +16,7 @@
 #include "presentation/audio/AudioRecords.h"
 #include "scenes/GameSettings.h"
 #include "scenes/SceneData.h"
+#include "scenes/SceneParts.h"
 #include "scenes/economy/EnergyParts.h"
 #include "shell/connectivity/InternetStatusMode.h"
 
@@ -59,28 +60,6 @@ rt::UIPanel& Panel(rt::Scene& scene, const std::string& category, const std::str
   panel.hiddenScale = 0.8f;
   o.SetActive(true);
   return panel;
-}
-
-// The scene's sound items, read from the generated sound folder.
-std::shared_ptr<AudioListData> SoundItems(const json& sounds) {
-  auto data = std::make_shared<AudioListData>();
-  const std::string& dir = Settings().assetDir;
-  if (dir.empty() || !sounds.is_object()) return data;
-  for (auto& [category, items] : sounds.items()) {
-    AudioList list;
-    if (category == "MUSIC") list.AudioCategory = Orvik::Audio::AudioCategory::MUSIC;
-    else if (category == "SFX") list.AudioCategory = Orvik::Audio::AudioCategory::SFX;
-    else if (category == "ARSCAN") list.AudioCategory = Orvik::Audio::AudioCategory::ARSCAN;
-    else continue;
-    for (auto& item : items) {
-      std::string id = item.value("id", std::string());
-      auto clip = rt::SoundClip::Load((std::filesystem::path(dir) / "sound" / (id + ".wav")).string());
-      if (!clip) continue;  // logged by the loader
-      list.AudioListToAdd.push_back({clip, id, item.value("loop", false)});
-    }
-    data->_AudioList.push_back(std::move(list));
-  }
-  return data;
 }
 
 }  // namespace
@@ -135,7 +114,7 @@ void AddAnimalEndOfGame(rt::Scene& scene, MiniGameAnimalController& game, View_M
   sender._internetMode = InternetStatusMode::Load();
   game.sendScoreEvent.AddListener([&sender](std::int32_t score) {
     bool online = sender._internetMode && sender._internetMode->InternetMode().Value() == InternetMode::Online;
-    rt::Trace::Emit("score_submission", {{"value", score}, {"sent", online}});
+    rt::Trace::Emit("score_submission", {{"value", score}, {"sent", online}, {"game", std::int32_t(sender.gameID)}});
     sender.SendScore(score);
   });
 

@@ -14,6 +14,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/runtime/Pool.h"
 #include "platform/runtime/Scene.h"
+#include "scenes/SceneParts.h"
 #include "shared/SharedTypes.h"
 
 class Item_Collection;
@@ -23,6 +24,7 @@ class ChangeImageAndBlink;
 
 namespace rt {
 class Camera;
+class SpriteRenderer;
 class Text;
 }  // namespace rt
 
@@ -37,20 +39,12 @@ rt::AnimationClip ClipOf(const nlohmann::json& node, const char* key, rt::Animat
 std::shared_ptr<rt::AnimatorController> HitMachine(const std::string& name, rt::AnimationClip idle,
                                                    rt::AnimationClip hit);
 
+// A picture of `size` world units on the object.
+rt::SpriteRenderer& AddSprite(rt::GameObject& o, const std::string& sprite, rt::Vec2 size, int sortingOrder = 0);
+
 // A text label on the canvas at `at` (canvas pixels from the centre).
 rt::Text& Label(rt::Scene& scene, const char* name, rt::Transform& parent, rt::Vec2 at, int size);
 
-// Keeps the scene's object templates alive as long as the scene.
-class PrefabStore : public rt::Component {
- public:
-  rt::Prefab& Add(std::string name, rt::Prefab::BuildFn build) {
-    prefabs_.push_back(std::make_unique<rt::Prefab>(std::move(name), std::move(build)));
-    return *prefabs_.back();
-  }
-
- private:
-  std::vector<std::unique_ptr<rt::Prefab>> prefabs_;
-};
 
 // The start control: takes clicks once the intro has run for `startAfterSeconds`, then
 // calls StartPlay once and hides its panel.
@@ -84,6 +78,17 @@ struct SharedTemplates {
   rt::Prefab* obstacleSwap = nullptr;  // what an obstacle turns into, leaves by itself
 };
 SharedTemplates AddSharedTemplates(PrefabStore& store, const nlohmann::json& data);
+
+// What every game's builder starts from: its designer values, the camera (from "screen"),
+// the templates' owner and the shared templates.
+struct AnimalSceneBase {
+  nlohmann::json data;
+  rt::Camera* camera = nullptr;
+  PrefabStore* store = nullptr;
+  SharedTemplates shared;
+};
+// `dataFile` is relative to assets/, e.g. "minigame/bebek.json".
+AnimalSceneBase BeginAnimalScene(rt::Scene& scene, const std::string& dataFile);
 
 // Sets the controller's shared scene values from the "controller" section (maxTime,
 // startLife) and the mascot coin.
