@@ -45,7 +45,6 @@ rt::SpriteRenderer& AddSprite(rt::GameObject& o, const std::string& sprite, rt::
 // A text label on the canvas at `at` (canvas pixels from the centre).
 rt::Text& Label(rt::Scene& scene, const char* name, rt::Transform& parent, rt::Vec2 at, int size);
 
-
 // The start control: takes clicks once the intro has run for `startAfterSeconds`, then
 // calls StartPlay once and hides its panel.
 class StartPlayButton : public View_Button {
