@@ -5,6 +5,8 @@
 #include "scenes/animalkit/AnimalBot.h"
 #include "scenes/bebek/BebekScene.h"
 #include "scenes/gajah/GajahScene.h"
+#include "scenes/ikan/IkanScene.h"
+#include "scenes/kupukupu/KupuKupuScene.h"
 #include "scenes/kurakura/KuraKuraScene.h"
 #include "scenes/scan/ScanScene.h"
 #include "scenes/shell/ShellScenes.h"
@@ -20,6 +22,8 @@ struct SceneBot {
 // One row per game scene that a bot can play.
 constexpr SceneBot kBots[] = {
     {kKuraKuraScene, AttachKuraKuraBot},
+    {kIkanScene, AttachIkanBot},
+    {kKupuKupuScene, AttachKupuKupuBot},
     {kBebekScene, AttachBebekBot},
     {kGajahScene, AttachGajahBot},
 };
@@ -43,6 +47,8 @@ const SceneBot* BotOf(const std::string& scene) { return RowOf(kBots, scene); }
 void RegisterAllScenes(rt::SceneManager& scenes) {
   // Real scenes first; the shell fills the remaining names with stand-ins.
   RegisterKuraKuraScene(scenes);
+  RegisterIkanScene(scenes);
+  RegisterKupuKupuScene(scenes);
   RegisterBebekScene(scenes);
   RegisterScanScene(scenes);
   RegisterGajahScene(scenes);
