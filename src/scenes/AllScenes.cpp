@@ -28,11 +28,19 @@ constexpr SceneBot kBots[] = {
     {kGajahScene, AttachGajahBot},
 };
 
-const SceneBot* BotOf(const std::string& scene) {
-  for (const SceneBot& b : kBots)
+// One row per game scene that the player's head can steer.
+constexpr SceneBot kHeadSteered[] = {
+    {kKuraKuraScene, AttachKuraKuraHeadSteering},
+};
+
+template <std::size_t N>
+const SceneBot* RowOf(const SceneBot (&table)[N], const std::string& scene) {
+  for (const SceneBot& b : table)
     if (b.scene == scene) return &b;
   return nullptr;
 }
+
+const SceneBot* BotOf(const std::string& scene) { return RowOf(kBots, scene); }
 
 }  // namespace
 
@@ -49,10 +57,21 @@ void RegisterAllScenes(rt::SceneManager& scenes) {
 
 bool HasSceneBot(const std::string& scene) { return BotOf(scene) != nullptr; }
 
-bool AttachSceneBot(rt::Engine& engine, const std::string& scene) {
+bool AttachSceneBot(rt::Engine& engine, const std::string& scene, bool steers) {
   const SceneBot* bot = BotOf(scene);
-  if (!bot || !engine.scenes().GetSceneByName(scene)) return false;
+  rt::Scene* loaded = engine.scenes().GetSceneByName(scene);
+  if (!bot || !loaded) return false;
   bot->attach(engine);
+  if (auto* b = loaded->FindComponent<AnimalBot>()) b->steers = steers;
+  return true;
+}
+
+bool HasHeadSteering(const std::string& scene) { return RowOf(kHeadSteered, scene) != nullptr; }
+
+bool AttachHeadSteering(rt::Engine& engine, const std::string& scene) {
+  const SceneBot* row = RowOf(kHeadSteered, scene);
+  if (!row || !engine.scenes().GetSceneByName(scene)) return false;
+  row->attach(engine);
   return true;
 }
 
