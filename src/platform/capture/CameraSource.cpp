@@ -10,6 +10,7 @@
 #include <opencv2/videoio.hpp>
 
 #include "platform/capture/CameraFrameCv.h"
+#include "platform/capture/CvCodecs.h"
 #include "platform/runtime/Log.h"
 
 namespace rt {
@@ -67,7 +68,7 @@ const char* FocusModeName(FocusMode mode) {
 
 CameraFrame LoadPictureFrame(const fs::path& file, std::string* error) {
   try {
-    cv::Mat m = cv::imread(file.string(), cv::IMREAD_COLOR);
+    cv::Mat m = cvcodecs::imread(file.string(), cv::IMREAD_COLOR);
     if (m.empty()) {
       if (error) *error = "cannot decode " + file.string();
       return {};
@@ -82,7 +83,7 @@ CameraFrame LoadPictureFrame(const fs::path& file, std::string* error) {
 bool SavePictureFrame(const CameraFrame& frame, const fs::path& file) {
   if (frame.Empty()) return false;
   try {
-    return cv::imwrite(file.string(), MatView(frame));
+    return cvcodecs::imwrite(file.string(), MatView(frame));
   } catch (const cv::Exception&) {
     return false;
   }
@@ -179,7 +180,7 @@ class WebcamSource final : public CameraSource {
 
  private:
   int index_;
-  cv::VideoCapture capture_;
+  cvcodecs::VideoCapture capture_;
   bool open_ = false;
   std::string error_;
   int width_ = 0, height_ = 0;
@@ -250,7 +251,7 @@ class VideoFileSource final : public CameraSource {
 
  private:
   fs::path file_;
-  cv::VideoCapture capture_;
+  cvcodecs::VideoCapture capture_;
   bool open_ = false, ended_ = false, failed_ = false;
   std::string error_;
   int width_ = 0, height_ = 0;
