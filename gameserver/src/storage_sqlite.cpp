@@ -1,6 +1,7 @@
 // Storage on SQLite: one database file in write-ahead-log mode, synchronous=FULL so that a
 // committed transaction survives a crash of the process or of the machine.
 #include <fcntl.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -19,6 +20,126 @@
 namespace glintmask::server {
 
 namespace {
+
+// SQLite maps the WAL index (PATH-shm) into memory shared with every process on the database. Once
+// that file can no longer be written through the mapping (made immutable, truncated by someone
+// else), the next touch of the page raises SIGBUS inside SQLite, where no error can be returned.
+// The handler tells which file it was and stops the process with exit status 1 instead of a crash;
+// a SIGBUS on any other address keeps its default action.
+constexpr char kShmSuffix[] = "-shm";
+
+bool EndsWith(const char* s, std::size_t n, const char* suffix) {
+  std::size_t k = std::strlen(suffix);
+  return n >= k && std::memcmp(s + n - k, suffix, k) == 0;
+}
+
+std::uintptr_t ParseHex(const char*& p, const char* end) {
+  std::uintptr_t v = 0;
+  for (; p < end; ++p) {
+    char c = *p;
+    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (d < 0) break;
+    v = v * 16 + static_cast<std::uintptr_t>(d);
+  }
+  return v;
+}
+
+// One line of /proc/self/maps: "start-end perms offset dev inode   path". Writes the path of the
+// mapping to `path` when `addr` lies in it and returns its length, else 0.
+std::size_t MappingPathAt(const char* line, std::size_t n, std::uintptr_t addr, const char** path) {
+  const char* p = line;
+  const char* end = line + n;
+  std::uintptr_t from = ParseHex(p, end);
+  if (p >= end || *p != '-') return 0;
+  ++p;
+  std::uintptr_t to = ParseHex(p, end);
+  if (addr < from || addr >= to) return 0;
+  for (int field = 0; field < 4; ++field) {  // perms, offset, dev, inode
+    while (p < end && *p == ' ') ++p;
+    while (p < end && *p != ' ') ++p;
+  }
+  while (p < end && *p == ' ') ++p;
+  *path = p;
+  return static_cast<std::size_t>(end - p);
+}
+
+void WriteAll(const char* s, std::size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(STDERR_FILENO, s, n);
+    if (w <= 0) return;
+    s += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+// Only async-signal-safe calls: open, read, write, close, _exit.
+void OnSigbus(int sig, siginfo_t* info, void*) {
+  auto addr = reinterpret_cast<std::uintptr_t>(info->si_addr);
+  int fd = info->si_code > 0 ? ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC) : -1;
+  if (fd >= 0) {
+    static char buf[8192];
+    std::size_t used = 0;
+    for (;;) {
+      ssize_t r = ::read(fd, buf + used, sizeof(buf) - used);
+      if (r <= 0) break;
+      used += static_cast<std::size_t>(r);
+      std::size_t start = 0;
+      for (std::size_t i = 0; i < used; ++i) {
+        if (buf[i] != '\n') continue;
+        const char* path = nullptr;
+        std::size_t len = MappingPathAt(buf + start, i - start, addr, &path);
+        if (len > 0 && (EndsWith(path, len, kShmSuffix) || EndsWith(path, len, "-shm (deleted)"))) {
+          static const char head[] = "glintmask-server: the SQLite shared-memory file ";
+          static const char tail[] =
+              " can no longer be written (immutable, read-only or truncated); stopping. Make it "
+              "writable, or remove it while no server runs, and start again.\n";
+          WriteAll(head, sizeof(head) - 1);
+          WriteAll(path, len);
+          WriteAll(tail, sizeof(tail) - 1);
+          ::_exit(1);
+        }
+        start = i + 1;
+      }
+      if (start == 0 && used == sizeof(buf)) used = 0;  // a line longer than the buffer: skip it
+      else {
+        std::memmove(buf, buf + start, used - start);
+        used -= start;
+      }
+    }
+    ::close(fd);
+  }
+  // Not ours: the default action, from the same fault once the handler returns.
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  ::sigaction(sig, &dfl, nullptr);
+  if (info->si_code <= 0) ::raise(sig);
+}
+
+void InstallSigbusHandler() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction sa {};
+    sa.sa_sigaction = OnSigbus;
+    sa.sa_flags = SA_SIGINFO;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGBUS, &sa, nullptr);
+  });
+}
+
+// A -shm file that cannot be opened for writing would leave SQLite a read-only WAL index: refused
+// at open with a clear reason instead of failing at the first write.
+void CheckShmWritable(const std::string& db_path) {
+  std::string shm = db_path + kShmSuffix;
+  struct stat st {};
+  if (::lstat(shm.c_str(), &st) != 0) return;  // made by SQLite when needed
+  if (!S_ISREG(st.st_mode))
+    throw StorageError("sqlite: the shared-memory file " + shm + " is not a regular file; remove it while no server runs");
+  int fd = ::open(shm.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0)
+    throw StorageError("sqlite: the shared-memory file " + shm + " cannot be written (" + std::strerror(errno) +
+                       "); make it writable, or remove it while no server runs");
+  ::close(fd);
+}
 
 struct Migration {
   int version;
@@ -162,6 +283,8 @@ class SqliteStorage final : public Storage {
       std::error_code ec;
       std::filesystem::create_directories(parent, ec);
     }
+    InstallSigbusHandler();
+    CheckShmWritable(path_);
     for (int i = 0; i < std::max(1, pool_size); ++i) pool_.Add(OpenConnection());
     struct stat st {};
     if (::stat(path_.c_str(), &st) != 0) throw StorageError("sqlite: " + path_ + " is not there after opening it");

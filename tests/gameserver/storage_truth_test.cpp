@@ -1,7 +1,13 @@
 // What the server says about its storage matches what the storage can do: a database file
-// removed or replaced while serving, a second server on the same SQLite file.
+// removed or replaced while serving, a second server on the same SQLite file, a shared-memory
+// file that cannot be written.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <regex>
 
@@ -58,6 +64,61 @@ TEST(StorageTruth, ASecondServerOnTheSameSqliteFileIsRefused) {
   EXPECT_TRUE(third.ReadLine(20000)) << third.Stderr();
   third.Signal(SIGTERM);
   EXPECT_EQ(third.Wait(15000), 0);
+  std::filesystem::remove_all(dir);
+}
+
+// Sets or clears the immutable attribute (needs CAP_LINUX_IMMUTABLE and a file system that has it).
+bool SetImmutable(const std::filesystem::path& file, bool on) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (ok) {
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ::close(fd);
+  return ok;
+}
+
+TEST(StorageTruth, AnUnwritableSharedMemoryFileStopsTheServerWithAReasonNotACrash) {
+  auto dir = MakeTempDir("shm");
+  std::filesystem::path shm = dir / "glintmask.db-shm";
+  const std::vector<std::string> argv = {GLINTMASK_SERVER_BINARY, "--listen", "127.0.0.1:0", "--data-dir", dir.string(),
+                                         "--score-auth", "optional", "--rate-limit", "0"};
+  std::string id;
+  {
+    ChildProcess p(argv);
+    auto line = p.ReadLine(20000);
+    ASSERT_TRUE(line) << p.Stderr();
+    httplib::Client c("127.0.0.1", std::stoi(line->substr(line->rfind(':') + 1)));
+    c.set_read_timeout(30, 0);
+    auto reg = c.Post("/api/register/register_post", "t_name=Tahan&t_prov=Bali&t_tnc=1", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(reg && reg->status == 200);
+    id = nlohmann::json::parse(reg->body)["data"][0]["id_player"].get<std::string>();
+    ASSERT_TRUE(std::filesystem::exists(shm));
+    if (!SetImmutable(shm, true)) {
+      p.Signal(SIGTERM);
+      p.Wait(15000);
+      std::filesystem::remove_all(dir);
+      GTEST_SKIP() << "cannot make a file immutable here";
+    }
+    // Commits go on touching the index pages of the mapped file until one faults.
+    for (int i = 0; i < 200; ++i) {
+      auto r = c.Post("/api/post_score/submit", "id_player=" + id + "&id_game=12&score=" + std::to_string(10 + i),
+                      "application/x-www-form-urlencoded");
+      if (!r) break;
+    }
+    int status = p.Wait(30000);
+    EXPECT_EQ(status, 1) << "128 + 7 is SIGBUS; " << p.Stderr();
+    EXPECT_NE(p.Stderr().find("shared-memory file " + shm.string()), std::string::npos) << p.Stderr();
+  }
+  // Started again on the same file: refused at open with the reason, not at the first write.
+  RunResult again = RunCommand(argv, 20000);
+  EXPECT_EQ(again.status, 1) << again.err;
+  EXPECT_NE(again.err.find(shm.string() + " cannot be written"), std::string::npos) << again.err;
+  EXPECT_EQ(again.out.find("listening"), std::string::npos);
+  SetImmutable(shm, false);
   std::filesystem::remove_all(dir);
 }
 
