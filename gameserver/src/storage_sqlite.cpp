@@ -77,7 +77,7 @@ void OnSigbus(int sig, siginfo_t* info, void*) {
   auto addr = reinterpret_cast<std::uintptr_t>(info->si_addr);
   int fd = info->si_code > 0 ? ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC) : -1;
   if (fd >= 0) {
-    static char buf[8192];
+    char buf[4096];  // on the faulting thread's stack: two threads may fault at once
     std::size_t used = 0;
     for (;;) {
       ssize_t r = ::read(fd, buf + used, sizeof(buf) - used);

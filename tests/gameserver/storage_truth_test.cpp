@@ -9,6 +9,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <iostream>
 #include <regex>
 
 #include "test_support.hpp"
@@ -82,44 +83,63 @@ bool SetImmutable(const std::filesystem::path& file, bool on) {
 }
 
 TEST(StorageTruth, AnUnwritableSharedMemoryFileStopsTheServerWithAReasonNotACrash) {
-  auto dir = MakeTempDir("shm");
-  std::filesystem::path shm = dir / "glintmask.db-shm";
-  const std::vector<std::string> argv = {GLINTMASK_SERVER_BINARY, "--listen", "127.0.0.1:0", "--data-dir", dir.string(),
-                                         "--score-auth", "optional", "--rate-limit", "0"};
-  std::string id;
-  {
-    ChildProcess p(argv);
-    auto line = p.ReadLine(20000);
-    ASSERT_TRUE(line) << p.Stderr();
-    httplib::Client c("127.0.0.1", std::stoi(line->substr(line->rfind(':') + 1)));
-    c.set_read_timeout(30, 0);
-    auto reg = c.Post("/api/register/register_post", "t_name=Tahan&t_prov=Bali&t_tnc=1", "application/x-www-form-urlencoded");
-    ASSERT_TRUE(reg && reg->status == 200);
-    id = nlohmann::json::parse(reg->body)["data"][0]["id_player"].get<std::string>();
-    ASSERT_TRUE(std::filesystem::exists(shm));
-    if (!SetImmutable(shm, true)) {
-      p.Signal(SIGTERM);
-      p.Wait(15000);
-      std::filesystem::remove_all(dir);
-      GTEST_SKIP() << "cannot make a file immutable here";
+  struct Case {
+    const char* what;
+    std::function<bool(const std::filesystem::path&)> harm;  // false: cannot be done here
+    bool refused_at_restart;
+  };
+  const std::vector<Case> cases = {
+      {"made immutable", [](const std::filesystem::path& shm) { return SetImmutable(shm, true); }, true},
+      {"truncated by someone else", [](const std::filesystem::path& shm) { return ::truncate(shm.c_str(), 0) == 0; }, false},
+  };
+  for (const Case& k : cases) {
+    auto dir = MakeTempDir("shm");
+    std::filesystem::path shm = dir / "glintmask.db-shm";
+    const std::vector<std::string> argv = {GLINTMASK_SERVER_BINARY, "--listen", "127.0.0.1:0", "--data-dir", dir.string(),
+                                           "--score-auth", "optional", "--rate-limit", "0"};
+    {
+      ChildProcess p(argv);
+      auto line = p.ReadLine(20000);
+      ASSERT_TRUE(line) << p.Stderr();
+      httplib::Client c("127.0.0.1", std::stoi(line->substr(line->rfind(':') + 1)));
+      c.set_read_timeout(30, 0);
+      auto reg = c.Post("/api/register/register_post", "t_name=Tahan&t_prov=Bali&t_tnc=1", "application/x-www-form-urlencoded");
+      ASSERT_TRUE(reg && reg->status == 200);
+      std::string id = nlohmann::json::parse(reg->body)["data"][0]["id_player"].get<std::string>();
+      ASSERT_TRUE(std::filesystem::exists(shm));
+      if (!k.harm(shm)) {
+        p.Signal(SIGTERM);
+        p.Wait(15000);
+        std::filesystem::remove_all(dir);
+        std::cout << "skipped: " << k.what << " cannot be done here\n";
+        continue;
+      }
+      // Commits go on touching the index pages of the mapped file until one faults.
+      for (int i = 0; i < 200; ++i) {
+        auto r = c.Post("/api/post_score/submit", "id_player=" + id + "&id_game=12&score=" + std::to_string(10 + i),
+                        "application/x-www-form-urlencoded");
+        if (!r) break;
+      }
+      int status = p.Wait(30000);
+      EXPECT_EQ(status, 1) << k.what << " (128 + 7 is SIGBUS); " << p.Stderr();
+      EXPECT_NE(p.Stderr().find("shared-memory file " + shm.string()), std::string::npos) << k.what << ": " << p.Stderr();
     }
-    // Commits go on touching the index pages of the mapped file until one faults.
-    for (int i = 0; i < 200; ++i) {
-      auto r = c.Post("/api/post_score/submit", "id_player=" + id + "&id_game=12&score=" + std::to_string(10 + i),
-                      "application/x-www-form-urlencoded");
-      if (!r) break;
+    if (k.refused_at_restart) {
+      // Started again on the same file: refused at open with the reason, not at the first write.
+      RunResult again = RunCommand(argv, 20000);
+      EXPECT_EQ(again.status, 1) << k.what << ": " << again.err;
+      EXPECT_NE(again.err.find(shm.string() + " cannot be written"), std::string::npos) << k.what << ": " << again.err;
+      EXPECT_EQ(again.out.find("listening"), std::string::npos) << k.what;
+    } else {
+      // SQLite rebuilds the index from the log: the server starts again on the same data.
+      ChildProcess again(argv);
+      EXPECT_TRUE(again.ReadLine(20000)) << k.what << ": " << again.Stderr();
+      again.Signal(SIGTERM);
+      EXPECT_EQ(again.Wait(15000), 0) << k.what;
     }
-    int status = p.Wait(30000);
-    EXPECT_EQ(status, 1) << "128 + 7 is SIGBUS; " << p.Stderr();
-    EXPECT_NE(p.Stderr().find("shared-memory file " + shm.string()), std::string::npos) << p.Stderr();
+    SetImmutable(shm, false);
+    std::filesystem::remove_all(dir);
   }
-  // Started again on the same file: refused at open with the reason, not at the first write.
-  RunResult again = RunCommand(argv, 20000);
-  EXPECT_EQ(again.status, 1) << again.err;
-  EXPECT_NE(again.err.find(shm.string() + " cannot be written"), std::string::npos) << again.err;
-  EXPECT_EQ(again.out.find("listening"), std::string::npos);
-  SetImmutable(shm, false);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
