@@ -241,8 +241,9 @@ void CollectMeshes(const SceneManager& scenes, int width, int height, FrameDrawL
   const Vec3 eye = cam->transform().position();
   const Quat camRot = cam->transform().rotation();
   const Vec3 forward = camRot.Rotate({0, 0, 1});
-  // Light from above the camera's left shoulder, towards the scene.
-  Vec3 light = camRot.Rotate({-0.45f, 0.75f, -0.5f});
+  // Light from over the camera's left shoulder: what faces the player is lit, what faces
+  // up and away a little less.
+  Vec3 light = camRot.Rotate({-0.3f, 0.45f, -1.0f});
   light = light * (1 / light.Length());
   struct Tri {
     float depth;
@@ -286,7 +287,7 @@ void CollectMeshes(const SceneManager& scenes, int width, int height, FrameDrawL
             n = n * (1 / len);
             Vec3 centre = (a + b + d) * (1.0f / 3);
             if (Dot(n, centre - eye) >= 0) continue;  // seen from behind
-            float shade = r->lit ? 0.5f + 0.5f * std::max(0.0f, Dot(n, light)) : 1.0f;
+            float shade = r->lit ? 0.55f + 0.45f * std::max(0.0f, Dot(n, light)) : 1.0f;
             Color col{Clamp(base.r * shade, 0.0f, 1.0f), Clamp(base.g * shade, 0.0f, 1.0f),
                       Clamp(base.b * shade, 0.0f, 1.0f), base.a};
             Tri t;
