@@ -168,6 +168,7 @@ bool SignInPlayer(rt::Engine& engine, const std::string& apiBase, const std::str
     if (!profile) return false;
   }
   Orvik::ProfileSO::Load()->SetData(profile->name, profile->id_player, profile->kode, profile->prov);
+  Orvik::ProfileSO::Load()->SetSignInToken(profile->token.value_or(""));
   rt::Log::Info("Signed in as " + profile->name + " (" + profile->id_player + ")");
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include "scenes/animalkit/AnimalBot.h"
 #include "scenes/bebek/BebekScene.h"
+#include "scenes/gajah/GajahScene.h"
 #include "scenes/kurakura/KuraKuraScene.h"
 #include "scenes/scan/ScanScene.h"
 #include "scenes/shell/ShellScenes.h"
@@ -20,6 +21,7 @@ struct SceneBot {
 constexpr SceneBot kBots[] = {
     {kKuraKuraScene, AttachKuraKuraBot},
     {kBebekScene, AttachBebekBot},
+    {kGajahScene, AttachGajahBot},
 };
 
 const SceneBot* BotOf(const std::string& scene) {
@@ -35,6 +37,7 @@ void RegisterAllScenes(rt::SceneManager& scenes) {
   RegisterKuraKuraScene(scenes);
   RegisterBebekScene(scenes);
   RegisterScanScene(scenes);
+  RegisterGajahScene(scenes);
   RegisterShellScenes(scenes);
 }
 

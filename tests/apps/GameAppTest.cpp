@@ -77,8 +77,35 @@ TEST_F(GameApp, TheEmbeddedServerStartsWithTheFirstRequestOnly) {
       const auto signedIn = r.out.find("\"event\":\"signed_in\"");
       ASSERT_NE(signedIn, std::string::npos) << r.out;
       EXPECT_LT(started, signedIn);
-      EXPECT_NE(r.out.find("\"event\":\"score_answer\""), std::string::npos) << r.out;
+      const auto answer = r.out.find("\"event\":\"score_answer\"");
+      ASSERT_NE(answer, std::string::npos) << r.out;
+      // The signed-in player's score is stored (it carries the player's sign-in token).
+      EXPECT_NE(r.out.find(R"(\"status\":\"true\")", answer), std::string::npos) << r.out;
     }
+  }
+}
+
+// A headless run opens no audio device, so it never loads the sound mixer; the web client is
+// loaded with the first request only. The dynamic loader tells what it loaded.
+TEST_F(GameApp, AHeadlessRunLoadsTheMixerNeverAndTheWebClientOnlyForARequest) {
+  struct Case {
+    const char* label;
+    std::string args;
+    bool webClient;
+  };
+  const Case cases[] = {
+      {"offline game, no request", "", false},
+      {"sign-in of a command-line player", "--online --player Pemain1 --province Bali", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    GameRun r = RunGame("--headless --fixed-dt --scene 06-MiniGame_Animal_KuraKura --bot --seed 5 " + c.args + " " +
+                            DataDir(),
+                        "LD_DEBUG=files");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    ASSERT_NE(r.out.find("file=libSDL2-2.0.so.0"), std::string::npos) << "no loader report in:\n" << r.out;
+    EXPECT_EQ(r.out.find("file=libSDL2_mixer"), std::string::npos);
+    EXPECT_EQ(r.out.find("file=libcurl.so.4") != std::string::npos, c.webClient);
   }
 }
 

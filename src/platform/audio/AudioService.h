@@ -26,6 +26,7 @@
 namespace rt {
 
 class Engine;
+struct MixerLibrary;
 
 // One sound that started playing.
 struct SoundPlay {
@@ -150,6 +151,7 @@ class AudioService {
   bool musicEnabled_ = true;
   float buttonVolume_ = 1;
   bool device_ = false;
+  const MixerLibrary* mix_ = nullptr;  // loaded when a device first opens
   std::uint64_t opening_ = 0;  // which device opening the mixer's chunks belong to
 };
 

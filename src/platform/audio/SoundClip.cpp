@@ -1,12 +1,12 @@
 #include "platform/audio/SoundClip.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <fstream>
 #include <string_view>
 #include <iterator>
 
+#include "platform/audio/MixerLibrary.h"
 #include "platform/audio/SoundClipImpl.h"
 #include "platform/runtime/Log.h"
 
@@ -97,7 +97,8 @@ void PutTag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.en
 SoundClip::SoundClip(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 SoundClip::~SoundClip() {
-  if (impl_->chunk) Mix_FreeChunk(impl_->chunk);
+  // A chunk exists only once the mixer has been loaded.
+  if (impl_->chunk) MixerLibrary::Loaded()->FreeChunk(impl_->chunk);
 }
 
 const std::string& SoundClip::name() const { return impl_->name; }
@@ -161,15 +162,17 @@ std::shared_ptr<SoundClip> SoundClip::FromSamples(std::string name, const std::v
 Mix_Chunk* ChunkFor(const SoundClip& clip, std::uint64_t opening) {
   auto& impl = clip.impl();
   if (impl.chunk && impl.chunkOpening == opening) return impl.chunk;
-  if (impl.chunk) Mix_FreeChunk(impl.chunk);
+  const MixerLibrary* mix = MixerLibrary::Loaded();
+  if (!mix) return nullptr;
+  if (impl.chunk) mix->FreeChunk(impl.chunk);
   impl.chunk = nullptr;
   if (impl.wav.empty() && !impl.file.empty() && !ReadWhole(impl.file, impl.wav)) {
     Log::Warning("Audio: cannot read sound file '" + impl.file.string() + "'");
     return nullptr;
   }
-  impl.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(impl.wav.data(), int(impl.wav.size())), 1);
+  impl.chunk = mix->LoadWAV_RW(SDL_RWFromConstMem(impl.wav.data(), int(impl.wav.size())), 1);
   impl.chunkOpening = opening;
-  if (!impl.chunk) Log::Warning("Audio: cannot decode sound '" + impl.name + "': " + Mix_GetError());
+  if (!impl.chunk) Log::Warning("Audio: cannot decode sound '" + impl.name + "': " + SDL_GetError());
   return impl.chunk;
 }
 

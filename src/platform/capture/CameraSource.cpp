@@ -5,11 +5,10 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
-#include <opencv2/videoio.hpp>
 
 #include "platform/capture/CameraFrameCv.h"
+#include "platform/capture/VideoIoModule.h"
 #include "platform/runtime/Log.h"
 
 namespace rt {
@@ -67,9 +66,9 @@ const char* FocusModeName(FocusMode mode) {
 
 CameraFrame LoadPictureFrame(const fs::path& file, std::string* error) {
   try {
-    cv::Mat m = cv::imread(file.string(), cv::IMREAD_COLOR);
+    cv::Mat m = videoio::ImRead(file.string(), cv::IMREAD_COLOR);
     if (m.empty()) {
-      if (error) *error = "cannot decode " + file.string();
+      if (error) *error = videoio::Available() ? "cannot decode " + file.string() : videoio::Error();
       return {};
     }
     return FrameFromMat(m, 0, -1);
@@ -82,7 +81,7 @@ CameraFrame LoadPictureFrame(const fs::path& file, std::string* error) {
 bool SavePictureFrame(const CameraFrame& frame, const fs::path& file) {
   if (frame.Empty()) return false;
   try {
-    return cv::imwrite(file.string(), MatView(frame));
+    return videoio::ImWrite(file.string(), MatView(frame));
   } catch (const cv::Exception&) {
     return false;
   }
@@ -94,12 +93,15 @@ namespace {
 // take a triggered focus as a no-op, as a fixed-focus camera does.
 bool FixedFocusAnswer(FocusMode mode) { return mode == FocusMode::Fixed || mode == FocusMode::TriggerAuto; }
 
+// Why nothing could be opened when the video module itself is missing.
+std::string ModuleNote() { return videoio::Available() ? std::string() : " (" + videoio::Error() + ")"; }
+
 class WebcamSource final : public CameraSource {
  public:
   WebcamSource(int index, int width, int height, double fps) : index_(index) {
     try {
       if (index < 0 || !capture_.open(index, cv::CAP_V4L2)) {
-        error_ = "cannot open webcam " + std::to_string(index);
+        error_ = "cannot open webcam " + std::to_string(index) + ModuleNote();
         return;
       }
       capture_.set(cv::CAP_PROP_FRAME_WIDTH, width);
@@ -179,7 +181,7 @@ class WebcamSource final : public CameraSource {
 
  private:
   int index_;
-  cv::VideoCapture capture_;
+  videoio::VideoCaptureHandle capture_;
   bool open_ = false;
   std::string error_;
   int width_ = 0, height_ = 0;
@@ -199,7 +201,7 @@ class VideoFileSource final : public CameraSource {
     }
     try {
       if (!capture_.open(file_.string(), cv::CAP_FFMPEG) && !capture_.open(file_.string(), cv::CAP_ANY)) {
-        error_ = "cannot open video file " + file_.string();
+        error_ = "cannot open video file " + file_.string() + ModuleNote();
         return;
       }
       width_ = int(capture_.get(cv::CAP_PROP_FRAME_WIDTH));
@@ -250,7 +252,7 @@ class VideoFileSource final : public CameraSource {
 
  private:
   fs::path file_;
-  cv::VideoCapture capture_;
+  videoio::VideoCaptureHandle capture_;
   bool open_ = false, ended_ = false, failed_ = false;
   std::string error_;
   int width_ = 0, height_ = 0;

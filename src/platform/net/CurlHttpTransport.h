@@ -1,6 +1,7 @@
 #pragma once
 // HttpTransport over libcurl's multi interface: every transfer runs inside
-// Poll() calls, none of which waits for the network.
+// Poll() calls, none of which waits for the network. libcurl is loaded with the
+// first transport; where it cannot be, every request fails with the reason.
 #include <chrono>
 #include <cstddef>
 #include <memory>

@@ -29,6 +29,8 @@ void AnimalBot::Rest() {
   input.SetAxis("Vertical", 0);
 }
 
+void OpenBotInput() { rt::Input::Get(); }
+
 bool AnimalGameOver(rt::Engine& engine, const std::string& sceneName) {
   rt::Scene* scene = engine.scenes().GetSceneByName(sceneName);
   if (!scene) return false;

@@ -22,11 +22,15 @@ class AnimalBot : public rt::Component {
   virtual void Rest();
 };
 
+// Makes sure the input service the bots steer through exists.
+void OpenBotInput();
+
 // Adds a bot of type `Bot` to the loaded scene `sceneName`; false when it is not loaded.
 template <class Bot>
 bool AttachAnimalBot(rt::Engine& engine, const std::string& sceneName) {
   rt::Scene* scene = engine.scenes().GetSceneByName(sceneName);
   if (!scene) return false;
+  OpenBotInput();
   scene->CreateObject("Bot").AddComponent<Bot>();
   return true;
 }

@@ -114,7 +114,7 @@ void AddAnimalEndOfGame(rt::Scene& scene, MiniGameAnimalController& game, View_M
   sender._internetMode = InternetStatusMode::Load();
   game.sendScoreEvent.AddListener([&sender](std::int32_t score) {
     bool online = sender._internetMode && sender._internetMode->InternetMode().Value() == InternetMode::Online;
-    rt::Trace::Emit("score_submission", {{"value", score}, {"sent", online}});
+    rt::Trace::Emit("score_submission", {{"value", score}, {"sent", online}, {"game", std::int32_t(sender.gameID)}});
     sender.SendScore(score);
   });
 

@@ -18,6 +18,7 @@
 #include "platform/ui/SpriteRenderer.h"
 #include "presentation/ChangeImageAndBlink.h"
 #include "presentation/UIImageScroll.h"
+#include "scenes/SceneData.h"
 
 namespace scenes {
 
@@ -47,6 +48,14 @@ std::shared_ptr<rt::AnimatorController> HitMachine(const std::string& name, rt::
   c->states = {{idle.name, "idle", idle, 1, ""}, {hit.name, "hit", hit, 1, idle.name}};
   c->defaultState = idle.name;
   return c;
+}
+
+rt::SpriteRenderer& AddSprite(rt::GameObject& o, const std::string& sprite, rt::Vec2 size, int sortingOrder) {
+  auto& r = o.AddComponent<rt::SpriteRenderer>();
+  r.sprite = sprite;
+  r.size = size;
+  r.sortingOrder = sortingOrder;
+  return r;
 }
 
 rt::Text& Label(rt::Scene& scene, const char* name, rt::Transform& parent, rt::Vec2 at, int size) {
@@ -97,17 +106,19 @@ SharedTemplates AddSharedTemplates(PrefabStore& store, const json& data) {
   const json& obstacleData = Section(data, "obstacle");
   const json& swapData = Section(data, "obstacleSwap");
 
+  // A round pick-up: the coin, and the mascot coin beside it.
+  auto pickup = [](rt::GameObject& o, const std::string& tag, float radius, bool trigger, const std::string& sprite) {
+    o.SetTag(tag);
+    auto& col = o.AddComponent<rt::CircleCollider2D>();
+    col.radius = radius;
+    col.isTrigger = trigger;
+    AddSprite(o, sprite, {radius * 2, radius * 2});
+  };
   const float coinRadius = coinData.value("radius", 0.4f);
   const bool coinTrigger = coinData.value("trigger", false);
   const std::string coinSprite = coinData.value("sprite", std::string("coin"));
   t.coin = &store.Add("Coin", [=](rt::GameObject& o) {
-    o.SetTag("Coin");
-    auto& col = o.AddComponent<rt::CircleCollider2D>();
-    col.radius = coinRadius;
-    col.isTrigger = coinTrigger;
-    auto& sprite = o.AddComponent<rt::SpriteRenderer>();
-    sprite.sprite = coinSprite;
-    sprite.size = {coinRadius * 2, coinRadius * 2};
+    pickup(o, "Coin", coinRadius, coinTrigger, coinSprite);
     o.AddComponent<Coin>();
   });
 
@@ -116,13 +127,8 @@ SharedTemplates AddSharedTemplates(PrefabStore& store, const json& data) {
   const bool pemoTrigger = pemoData.value("trigger", false);
   const std::string pemoSprite = pemoData.value("sprite", std::string("coin_pemo"));
   t.pemoCoin = &store.Add("CoinPemo", [=](rt::GameObject& o) {
-    o.SetTag("Pemo");  // not "Coin": the mascot coin is counted by its own notification
-    auto& col = o.AddComponent<rt::CircleCollider2D>();
-    col.radius = pemoRadius;
-    col.isTrigger = pemoTrigger;
-    auto& sprite = o.AddComponent<rt::SpriteRenderer>();
-    sprite.sprite = pemoSprite;
-    sprite.size = {pemoRadius * 2, pemoRadius * 2};
+    // Tagged "Pemo", not "Coin": the mascot coin is counted by its own notification.
+    pickup(o, "Pemo", pemoRadius, pemoTrigger, pemoSprite);
     o.AddComponent<CoinPemo>().pemoLifeTime = pemoLife;
   });
 
@@ -130,9 +136,7 @@ SharedTemplates AddSharedTemplates(PrefabStore& store, const json& data) {
   const std::string swapSprite = swapData.value("sprite", std::string("obstacle_swapped"));
   const float swapDelay = swapData.value("despawnDelay", 2.0f);
   t.obstacleSwap = &store.Add("ObstacleSwapped", [=](rt::GameObject& o) {
-    auto& sprite = o.AddComponent<rt::SpriteRenderer>();
-    sprite.sprite = swapSprite;
-    sprite.size = swapSize;
+    AddSprite(o, swapSprite, swapSize);
     o.AddComponent<AutoDespawner>().despawnDelay = swapDelay;
   });
 
@@ -147,15 +151,22 @@ SharedTemplates AddSharedTemplates(PrefabStore& store, const json& data) {
     auto& col = o.AddComponent<rt::BoxCollider2D>();
     col.size = obstacleSize;
     col.isTrigger = obstacleTrigger;
-    auto& sprite = o.AddComponent<rt::SpriteRenderer>();
-    sprite.sprite = obstacleSprite;
-    sprite.size = obstacleSize;
+    AddSprite(o, obstacleSprite, obstacleSize);
     auto& obstacle = o.AddComponent<ObstacleObject>();
     obstacle.hasLifeTime = obstacleHasLife;
     obstacle.obstacleLife = obstacleLife;
     obstacle.objectToSwap = swapPtr;
   });
   return t;
+}
+
+AnimalSceneBase BeginAnimalScene(rt::Scene& scene, const std::string& dataFile) {
+  AnimalSceneBase base;
+  base.data = LoadSceneData(dataFile);
+  base.camera = &AddGameCamera(scene, Section(base.data, "screen"));
+  base.store = &scene.CreateObject("Templates").AddComponent<PrefabStore>();
+  base.shared = AddSharedTemplates(*base.store, base.data);
+  return base;
 }
 
 void SetUpAnimalController(MiniGameAnimalController& game, const json& data, const SharedTemplates& templates) {

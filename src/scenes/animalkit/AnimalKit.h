@@ -24,6 +24,7 @@ class ChangeImageAndBlink;
 
 namespace rt {
 class Camera;
+class SpriteRenderer;
 class Text;
 }  // namespace rt
 
@@ -37,6 +38,9 @@ rt::AnimationClip ClipOf(const nlohmann::json& node, const char* key, rt::Animat
 // A two-state machine: idle (looping) and a one-shot hit that returns to idle.
 std::shared_ptr<rt::AnimatorController> HitMachine(const std::string& name, rt::AnimationClip idle,
                                                    rt::AnimationClip hit);
+
+// A picture of `size` world units on the object.
+rt::SpriteRenderer& AddSprite(rt::GameObject& o, const std::string& sprite, rt::Vec2 size, int sortingOrder = 0);
 
 // A text label on the canvas at `at` (canvas pixels from the centre).
 rt::Text& Label(rt::Scene& scene, const char* name, rt::Transform& parent, rt::Vec2 at, int size);
@@ -74,6 +78,17 @@ struct SharedTemplates {
   rt::Prefab* obstacleSwap = nullptr;  // what an obstacle turns into, leaves by itself
 };
 SharedTemplates AddSharedTemplates(PrefabStore& store, const nlohmann::json& data);
+
+// What every game's builder starts from: its designer values, the camera (from "screen"),
+// the templates' owner and the shared templates.
+struct AnimalSceneBase {
+  nlohmann::json data;
+  rt::Camera* camera = nullptr;
+  PrefabStore* store = nullptr;
+  SharedTemplates shared;
+};
+// `dataFile` is relative to assets/, e.g. "minigame/bebek.json".
+AnimalSceneBase BeginAnimalScene(rt::Scene& scene, const std::string& dataFile);
 
 // Sets the controller's shared scene values from the "controller" section (maxTime,
 // startLife) and the mascot coin.

@@ -39,13 +39,17 @@ class BebekBot : public AnimalBot {
     if (!duck || !duck->canMove() || !duck->bebekRigidbody || duck->gameObject().IsDestroyRequested()) {
       input.SetAxis("Horizontal", 0);
       haveTarget_ = false;
+      lastAxis_ = 0;
       return;
     }
     if (frame_++ % kFramesPerLook == 0) Look(*duck);
-    float x = duck->transform().position().x;
+    // The axis set now moves the duck from the next frame on; the one set last frame has a
+    // step still to come.
     float step = duck->moveSpeed > 0 ? duck->moveSpeed : 1;
+    float x = duck->transform().position().x + lastAxis_ * step;
     float axis = haveTarget_ ? std::clamp((targetX_ - x) / step, -1.0f, 1.0f) : 0.0f;
     input.SetAxis("Horizontal", axis);
+    lastAxis_ = axis;
   }
 
  private:
@@ -61,6 +65,7 @@ class BebekBot : public AnimalBot {
     const float top = cam->transform().position().y + cam->orthographicSize;
     const rt::Vec3 p = duck.transform().position();
     const rt::Vec2 v = duck.bebekRigidbody->velocity();
+    bounceSpeed_ = std::max(bounceSpeed_, v.y);
     const float g = std::fabs(rt::Physics2DService::Get().world().Gravity().y) * duck.bebekRigidbody->gravityScale();
     const float dt = rt::Time::deltaTime() > 0 ? rt::Time::deltaTime() : 1.0f / 60;
     const float reach = duck.moveSpeed / dt * kReachMargin;  // sideways units per second
@@ -95,13 +100,19 @@ class BebekBot : public AnimalBot {
       return t;
     };
 
-    // Follows the duck's flight, steering at full speed to `first` until `switchAt` seconds and
-    // then to `second`, until its feet come down to `landY`; false if it meets an obstacle.
+    // Follows a flight from (x, y) at vertical speed vy, steering at full speed to `first` until
+    // `switchAt` seconds and then to `second`, until the feet come down to `landY` (or `limit`
+    // seconds have gone); the seconds flown before it meets an obstacle, or -1 if it meets none.
     const float speed = duck.moveSpeed / dt;
-    auto flightIsClear = [&](float first, float switchAt, float second, float landY, float* endX) {
+    struct Flight {
+      float hitAt = -1;  // seconds into the flight of the first obstacle met; -1: none
+      bool landed = false;
+      float endX = 0;
+    };
+    auto fly = [&](float x, float y, float vy, float first, float switchAt, float second, float landY, float limit) {
       constexpr float kStep = 0.05f;
-      float x = p.x, y = p.y, vy = v.y;
-      for (float t = 0; t < 4.0f; t += kStep) {
+      Flight f;
+      for (float t = 0; t < limit; t += kStep) {
         float goal = t < switchAt ? first : second;
         const float x0 = x, y0 = y;
         x += std::clamp(goal - x, -speed * kStep, speed * kStep);
@@ -112,13 +123,29 @@ class BebekBot : public AnimalBot {
         const float hi = std::max(y0, y) + kDuckMiddle + kSpikeClearance;
         for (const rt::Vec3& s : spikes)
           if (s.y > lo && s.y < hi &&
-              (std::fabs(s.x - x) < kSpikeClearance || std::fabs(s.x - x0) < kSpikeClearance))
-            return false;
+              (std::fabs(s.x - x) < kSpikeClearance || std::fabs(s.x - x0) < kSpikeClearance)) {
+            f.hitAt = t;
+            return f;
+          }
         if (vy < 0 && y <= landY) {
-          if (endX) *endX = x;
-          return true;
+          f.landed = true;
+          f.endX = x;
+          return f;
         }
       }
+      f.endX = x;
+      return f;
+    };
+    auto flightIsClear = [&](float first, float switchAt, float second, float landY, float* endX) {
+      Flight f = fly(p.x, p.y, v.y, first, switchAt, second, landY, 4.0f);
+      if (endX) *endX = f.endX;
+      return f.hitAt < 0 && f.landed;
+    };
+    // After landing at (x, y) the duck bounces straight up at the speed it was last seen to
+    // leave a ledge with: some way up or aside from there must be clear.
+    auto bounceIsClear = [&](float x, float y) {
+      for (float aside : {x, x - 3.0f, x + 3.0f})
+        if (fly(x, y, bounceSpeed_, aside, 0, aside, -1e9f, 0.5f).hitAt < 0) return true;
       return false;
     };
 
@@ -133,7 +160,7 @@ class BebekBot : public AnimalBot {
       // else by a detour round what is in the way for the first half of the flight.
       for (float dx : {0.0f, -kLandingShift, kLandingShift}) {
         float x = pl.x + dx, end = 0;
-        if (std::fabs(x - p.x) > reach * t || nearSpike(x, pl.y, pl.y + 1.2f)) continue;
+        if (std::fabs(x - p.x) > reach * t || nearSpike(x, pl.y, pl.y + 1.2f) || !bounceIsClear(x, pl.y)) continue;
         for (float detour : {x, p.x - 1.5f, p.x + 1.5f, p.x - 3.0f, p.x + 3.0f}) {
           if (!flightIsClear(detour, t / 2, x, pl.y, &end) || std::fabs(end - x) > 0.3f) continue;
           landX = x, landY = pl.y, landT = t, firstX = detour, found = true;
@@ -148,13 +175,15 @@ class BebekBot : public AnimalBot {
       float nearX = p.x, bestD = 1e9f;
       for (const rt::Vec3& pl : platforms)
         if (pl.y < p.y && std::fabs(pl.y - p.y) < bestD) bestD = std::fabs(pl.y - p.y), nearX = pl.x;
+      // The way that meets an obstacle latest (or never), the nearest such to the ledge below.
       float bestCost = 1e9f;
       for (float x = -kFieldHalfWidth; x <= kFieldHalfWidth; x += 0.5f) {
-        float cost = std::fabs(x - nearX);
-        if (cost < bestCost && flightIsClear(x, 0, x, bottom, nullptr)) bestCost = cost, landX = x;
+        Flight f = fly(p.x, p.y, v.y, x, 0, x, bottom, 2.0f);
+        float cost = (f.hitAt < 0 ? 0 : 100 * (2.0f - f.hitAt)) + std::fabs(x - nearX);
+        if (cost < bestCost) bestCost = cost, landX = x;
       }
       haveTarget_ = true;
-      targetX_ = bestCost < 1e9f ? landX : nearX;
+      targetX_ = landX;
       return;
     }
     haveTarget_ = true;
@@ -174,6 +203,8 @@ class BebekBot : public AnimalBot {
   }
 
   int frame_ = 0;
+  float bounceSpeed_ = 0;
+  float lastAxis_ = 0;  // the fastest rise seen: what a ledge gives
   bool haveTarget_ = false;
   float targetX_ = 0;
 };
@@ -181,7 +212,6 @@ class BebekBot : public AnimalBot {
 }  // namespace
 
 void AttachBebekBot(rt::Engine& engine) {
-  rt::Input::Get();  // the bot's axis is read through the input service
   AttachAnimalBot<BebekBot>(engine, kBebekScene);
 }
 

@@ -16,7 +16,6 @@
 #include "platform/camera/Camera.h"
 #include "platform/ui/SpriteRenderer.h"
 #include "presentation/SpriteScreenClamper.h"
-#include "scenes/SceneData.h"
 #include "scenes/animalkit/AnimalKit.h"
 
 namespace scenes {
@@ -29,10 +28,7 @@ using nlohmann::json;
 rt::SpriteRenderer& Picture(rt::GameObject& parent, const std::string& sprite, rt::Vec2 size, float dy) {
   auto& o = parent.scene().CreateObject(parent.name() + "Picture", &parent.transform());
   o.transform().SetLocalPosition({0, dy, 0});
-  auto& r = o.AddComponent<rt::SpriteRenderer>();
-  r.sprite = sprite;
-  r.size = size;
-  return r;
+  return AddSprite(o, sprite, size);
 }
 
 // A one-way platform whose origin is the middle of its top edge.
@@ -48,18 +44,19 @@ void PlatformBody(rt::GameObject& o, const std::string& sprite, rt::Vec2 size) {
 }  // namespace
 
 void BuildBebekScene(rt::Scene& scene) {
-  const json data = LoadSceneData("minigame/bebek.json");
+  const AnimalSceneBase base = BeginAnimalScene(scene, "minigame/bebek.json");
+  const json& data = base.data;
+  rt::Camera& camera = *base.camera;
+  PrefabStore& store = *base.store;
+  const SharedTemplates& shared = base.shared;
   const json& duckData = Section(data, "bebek");
   const json& platformData = Section(data, "platforms");
   const json& spawnData = Section(data, "spawner");
   const json& followData = Section(data, "cameraFollow");
   const json& stripData = Section(data, "bottomStrip");
 
-  rt::Camera& camera = AddGameCamera(scene, Section(data, "screen"));
   auto& follow = camera.gameObject().AddComponent<CameraFollow>();
   follow.offsetPos = {0, Vec2Of(followData, "offset", {0, -2}).y, 0};
-  auto& store = scene.CreateObject("Templates").AddComponent<PrefabStore>();
-  const SharedTemplates shared = AddSharedTemplates(store, data);
 
   // The duck: its origin is at its feet, so that it comes back standing on a platform's top.
   const float duckRadius = duckData.value("radius", 0.4f);

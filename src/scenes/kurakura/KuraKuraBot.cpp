@@ -104,7 +104,6 @@ class KuraKuraBot : public AnimalBot {
 }  // namespace
 
 void AttachKuraKuraBot(rt::Engine& engine) {
-  rt::Input::Get();  // the bot's axis is read through the input service
   AttachAnimalBot<KuraKuraBot>(engine, kKuraKuraScene);
 }
 

@@ -15,7 +15,6 @@
 #include "platform/camera/Camera.h"
 #include "platform/ui/SpriteRenderer.h"
 #include "presentation/SpriteScreenClamper.h"
-#include "scenes/SceneData.h"
 #include "scenes/animalkit/AnimalKit.h"
 
 namespace scenes {
@@ -25,15 +24,16 @@ using nlohmann::json;
 Item_Collection& KuraKuraPemoCollection() { return PemoCollection(); }
 
 void BuildKuraKuraScene(rt::Scene& scene) {
-  const json data = LoadSceneData("minigame/kurakura.json");
-  const json& screen = Section(data, "screen");
+  const AnimalSceneBase base = BeginAnimalScene(scene, "minigame/kurakura.json");
+  const json& data = base.data;
+  rt::Camera& camera = *base.camera;
+  PrefabStore& store = *base.store;
+  const SharedTemplates& shared = base.shared;
   const json& ctl = Section(data, "controller");
   const json& paddleData = Section(data, "paddle");
   const json& ballData = Section(data, "ball");
   const json& zoneData = Section(data, "coinZone");
 
-  rt::Camera& camera = AddGameCamera(scene, screen);
-  auto& store = scene.CreateObject("Templates").AddComponent<PrefabStore>();
 
   // Templates.
   const float ballRadius = ballData.value("radius", 0.3f);
@@ -60,8 +60,6 @@ void BuildKuraKuraScene(rt::Scene& scene) {
     ball._ballAnimator = &animator;
     ball._hitAnimation = ballHit;
   });
-
-  const SharedTemplates shared = AddSharedTemplates(store, data);
 
   // Field.
   auto& gameArea = scene.CreateObject("GameArea");

@@ -109,8 +109,8 @@ rx::Observable<std::string> BackendController::TryGetLeaderboard(std::string url
 }
 
 rx::Observable<std::string> BackendController::TrySendScore(std::string url, std::string playerID, GameID gameID,
-                                                            std::string gameScore) {
-  return TextRequest(Post(std::move(url), ZUPForm::Score(playerID, gameID, gameScore)));
+                                                            std::string gameScore, std::string token) {
+  return TextRequest(Post(std::move(url), ZUPForm::Score(playerID, gameID, gameScore, token)));
 }
 
 rx::Observable<std::string> BackendController::TryGetLocations(std::string url) { return TextRequest(Get(std::move(url))); }

@@ -23,8 +23,9 @@ class BackendController {
   static rx::Observable<std::string> TryGetProfile(std::string url, std::string profileID);
   static rx::Observable<std::string> TryGetLeaderboard(std::string url, std::string playerID,
                                                        LeaderboardFilter filterType);
+  // `token`: the player's sign-in token from the login answer (empty: none is sent).
   static rx::Observable<std::string> TrySendScore(std::string url, std::string playerID, GameID gameID,
-                                                  std::string gameScore);
+                                                  std::string gameScore, std::string token = {});
   static rx::Observable<std::string> TryGetLocations(std::string url);
   static rx::Observable<std::string> TryFetchGameMaster(std::string url);
   static rx::Observable<std::string> TryFetchGameEvent(std::string url);

@@ -52,17 +52,24 @@ std::vector<AnswerCase> AnswerCases() {
                    WithEnvelope<ZUPScoreResponse>("true", "200", "Score submitted")});
 
   auto login = WithEnvelope<ZUPLoginResponse>("true", "200", "Login success");
-  login.data = {{"1024", "Budi Santoso", "BS-0007", "Jawa Timur", "1"}, {"7", "Sari", "", "Bali", ""}};
+  login.data = {{"1024", "Budi Santoso", "BS-0007", "Jawa Timur", "1", std::nullopt}, {"7", "Sari", "", "Bali", "", std::nullopt}};
   cases.push_back({"login with numbers for ids",
                    R"({"status":"true","code":"200","message":"Login success","data":[
                         {"id_player":1024,"name":"Budi Santoso","kode":"BS-0007","prov":"Jawa Timur","tnc":1},
                         {"id_player":"7","name":"Sari","prov":"Bali"}]})",
                    login});
+  auto with_token = WithEnvelope<ZUPLoginResponse>("true", "200", "logged in");
+  with_token.data = {{"5", "Ayu", "2EUCK6", "Bali", "1", std::string(64, 'f')}};
+  cases.push_back({"login with a sign-in token",
+                   R"({"status":"true","code":"200","message":"logged in","data":[
+                        {"id_player":"5","name":"Ayu","kode":"2EUCK6","prov":"Bali","tnc":"1","token":")"
+                   "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff" R"("}]})",
+                   with_token});
   cases.push_back({"login refused without data", R"({"status":"false","code":"404","message":"not found"})",
                    WithEnvelope<ZUPLoginResponse>("false", "404", "not found")});
 
   auto profile = WithEnvelope<ZUPProfileResponse>("true", "200", "ok");
-  profile.data = ProfileRankData{ZUPProfileData{"1024", "Budi", "BS-0007", "Jawa Timur", "1"},
+  profile.data = ProfileRankData{ZUPProfileData{"1024", "Budi", "BS-0007", "Jawa Timur", "1", std::nullopt},
                                  ZUPRankData{"57", "1024", "Budi", "1830"}};
   cases.push_back({"profile",
                    R"({"status":"true","code":"200","message":"ok","data":{
