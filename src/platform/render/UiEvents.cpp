@@ -38,9 +38,15 @@ void UiEvents::Process() {
   Input& in = Input::Get();
   const Vec2 at = in.pointerPosition();
   const float side = at.x < float(width_) * 0.5f ? -1.0f : 1.0f;
+  // Thirds for the vertical axis (y grows upwards), so the middle band leaves it alone.
+  const float rise = at.y > float(height_) * (2.0f / 3) ? 1.0f : (at.y < float(height_) / 3 ? -1.0f : 0.0f);
+  auto steer = [&in](float h, float v) {
+    in.SetAxis("Horizontal", h);
+    in.SetAxis("Vertical", v);
+  };
   const bool submit = in.GetKeyDown(KeyCode::Return) || in.GetKeyDown(KeyCode::Space);
   if (!in.GetPointerDown() && !in.GetPointerUp() && !submit) {
-    if (steering_ && in.GetPointer()) in.SetAxis("Horizontal", side);
+    if (steering_ && in.GetPointer()) steer(side, rise);
     return;
   }
   thread_local std::vector<WidgetBox> widgets;
@@ -54,10 +60,10 @@ void UiEvents::Process() {
     if (Selectable* s = pressed_.get())
       if (HitTest(widgets, at).selectable == s) Press(*s);
     pressed_.reset();
-    if (steering_) in.SetAxis("Horizontal", 0);
+    if (steering_) steer(0, 0);
     steering_ = false;
   } else if (steering_ && in.GetPointer()) {
-    in.SetAxis("Horizontal", side);
+    steer(side, rise);
   }
   if (submit)
     for (const WidgetBox& w : widgets) {
