@@ -13,7 +13,6 @@
 namespace rt {
 namespace {
 
-
 using WallClock = std::chrono::steady_clock;
 double Seconds(WallClock::time_point a, WallClock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
