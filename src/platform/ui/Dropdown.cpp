@@ -30,7 +30,8 @@ void Dropdown::ClearOptions() {
 }
 
 std::string Dropdown::captionText() const {
-  if (value_ >= 0 && std::size_t(value_) < options.size()) return options[std::size_t(value_)].text;
+  if (value_ >= 0 && std::size_t(value_) < options.size() && !options[std::size_t(value_)].text.empty())
+    return options[std::size_t(value_)].text;
   return placeholder;
 }
 
@@ -78,7 +79,7 @@ void Dropdown::Show() {
     img.sprite = Sprite{};
     img.color = int(i) == value_ ? chosenRowColor : rowColor;
     auto& label = row.AddComponent<Text>();
-    label.text = options[i].text;
+    label.text = options[i].text.empty() ? placeholder : options[i].text;
     label.fontSize = fontSize;
     label.color = textColor;
     int index = int(i);

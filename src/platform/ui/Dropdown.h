@@ -22,7 +22,7 @@ class Dropdown : public Selectable {
     std::string text;
   };
   std::vector<OptionData> options;
-  std::string placeholder;  // shown while there are no options
+  std::string placeholder;  // shown while there are no options, and for an option without text
   int fontSize = 34;
   Color textColor{0.29f, 0.16f, 0.07f, 1};
   // The open list: row height, how many rows show at once, and its look (no sprite: plain
@@ -43,7 +43,7 @@ class Dropdown : public Selectable {
   void SetValueWithoutNotify(int index);
   void AddOptions(const std::vector<std::string>& texts);
   void ClearOptions();
-  // The text shown: the chosen option's, or the placeholder.
+  // The text shown: the chosen option's, or the placeholder when that is empty.
   std::string captionText() const;
 
   bool IsExpanded() const { return list_.get() != nullptr; }
