@@ -9,6 +9,7 @@ std::vector<PictureRecipe> AllPictures() {
   AddObjectPictures(out);
   AddUiPictures(out);
   AddBackgroundPictures(out);
+  AddMenuPictures(out);
   return out;
 }
 

@@ -31,6 +31,7 @@ void AddFlavourPictures(std::vector<PictureRecipe>& out);
 void AddObjectPictures(std::vector<PictureRecipe>& out);
 void AddUiPictures(std::vector<PictureRecipe>& out);
 void AddBackgroundPictures(std::vector<PictureRecipe>& out);
+void AddMenuPictures(std::vector<PictureRecipe>& out);
 
 // Shared drawings. Each draws into a 256 x 256 design box at the current
 // transform; callers translate and scale to place them.
