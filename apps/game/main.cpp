@@ -29,6 +29,10 @@
 #include "scenes/AllScenes.h"
 #include "scenes/GameSettings.h"
 #include "scenes/kurakura/KuraKuraScene.h"
+#include "scenes/menu/LoginScene.h"
+#include "scenes/menu/MenuBot.h"
+#include "scenes/menu/SplashScene.h"
+#include "platform/app/Application.h"
 
 namespace {
 std::atomic<bool> g_stop{false};
@@ -47,8 +51,11 @@ int main(int argc, char** argv) {
     return parsed.exitCode;
   }
   const GameOptions& options = *parsed.options;
-  if (options.bot && options.scene != scenes::kKuraKuraScene) {
-    std::cerr << "glintmask: --bot plays only " << scenes::kKuraKuraScene << ", not '" << options.scene << "'\n";
+  const bool fromSplash = options.scene == scenes::kSplashScene;
+  const bool menuBot = options.bot && (fromSplash || options.scene == scenes::kLoginScene);
+  if (options.bot && !menuBot && options.scene != scenes::kKuraKuraScene) {
+    std::cerr << "glintmask: --bot plays " << scenes::kSplashScene << ", " << scenes::kLoginScene << " and "
+              << scenes::kKuraKuraScene << ", not '" << options.scene << "'\n";
     return 2;
   }
 
@@ -99,7 +106,8 @@ int main(int argc, char** argv) {
     rt::Trace::Emit("score_failed", {{"value", score}, {"error", error}});
   });
   InternetStatusMode::Load()->SetInternetMode(options.online ? InternetMode::Online : InternetMode::Offline);
-  if (!options.player.empty()) {
+  // From the splash a player signs in only through the login form.
+  if (!options.player.empty() && !fromSplash) {
     std::string error;
     if (!SignInPlayer(engine, scenes::Settings().serverBase, options.player, options.province, error)) {
       std::cerr << "glintmask: cannot sign in as '" << options.player << "': " << error << "\n";
@@ -126,12 +134,15 @@ int main(int argc, char** argv) {
   rt::Screen& screen = rt::Screen::Install(engine, settings, std::move(display));
   auto& audio = rt::AudioService::Install(engine, options.headless);
   if (rt::Trace::Enabled()) rt::TraceSounds(audio);
-  AudioManager::Init();
+  if (!fromSplash) AudioManager::Init();  // the splash applies the stored sound switches itself
   // Panel buttons click through the audio service, at its button-sound volume.
   rt::ButtonSoundPlayer::Get().play = [&audio](const std::string& sound, float volume) {
     audio.SetButtonSoundVolume(volume);
     audio.PlayButtonSound(sound);
-  };  // the stored sound switches (the splash will do this once it exists)
+  };
+  // Addresses open in the desktop's browser; headless runs only record them.
+  if (!options.headless) rt::Application::SetBackend(rt::SdlApplicationBackend());
+  rt::Application::SetOpenedHook([](const std::string& url) { rt::Trace::Emit("open_url", {{"url", url}}); });
 
   auto& scenes = engine.scenes();
   scenes::RegisterAllScenes(scenes);
@@ -151,6 +162,7 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnSignal);
 
   scenes.LoadScene(options.scene);
+  if (menuBot) scenes::AttachMenuBot(engine, {options.player, options.province});
   std::uint64_t botSceneId = 0;  // the scene instance the bot plays in
   int gamesOver = 0;
   bool retryPressed = false;
@@ -167,6 +179,7 @@ int main(int argc, char** argv) {
   auto nextFrame = last + framePeriod;
   std::int64_t frames = 0;
   const char* ending = "quit";
+  bool botFailed = false;
   while (!g_stop && !engine.QuitRequested()) {
     float dt = kFrame;
     auto now = Clock::now();
@@ -177,7 +190,18 @@ int main(int argc, char** argv) {
     const bool panelsTakeBack = panels && panels->BackButtonEnabled() && panels->HistorySize() > 0;
     engine.Step(dt);
     ++frames;
-    if (options.bot) {
+    if (menuBot) {
+      if (scenes::MenuBotFinished(engine)) {
+        ending = "home";
+        break;
+      }
+      if (auto why = scenes::MenuBotFailure(engine); !why.empty()) {
+        std::cerr << "glintmask: the bot gave up: " << why << "\n";
+        ending = "bot_failed";
+        botFailed = true;
+        break;
+      }
+    } else if (options.bot) {
       // The scene loads during the first frame, and again for each further game.
       auto* playing = scenes.GetSceneByName(options.scene);
       if (playing && playing->id() != botSceneId) {
@@ -194,7 +218,7 @@ int main(int argc, char** argv) {
       ending = "back_key";
       break;
     }
-    if (options.bot && !retryPressed && scenes::KuraKuraGameOver(engine)) {
+    if (options.bot && !menuBot && !retryPressed && scenes::KuraKuraGameOver(engine)) {
       if (++gamesOver >= options.games) {
         ending = "result";
         break;
@@ -235,7 +259,7 @@ int main(int argc, char** argv) {
     RunInWallTime(engine, [] { return MiniGame_SendScore::PendingCount() == 0; }, 15);
   rt::Trace::Emit("run_end", {{"reason", ending}, {"frames", std::int64_t(frames)}});
 
-  int rc = 0;
+  int rc = botFailed ? 1 : 0;
   if (!options.screenshot.empty()) {
     std::string error;
     if (rt::SaveFramePng(options.screenshot, &error)) {

@@ -68,7 +68,14 @@ void View_RankWindow::SetUpContent(const std::vector<ZUPHighscoreData>& rankData
   clearContent();
   if (!rankRowTemplate) return;
   for (const auto& entry : rankDatas) {
-    rt::GameObject& row = RowPool().Spawn(*rankRowTemplate, {0, 0, 0}, {}, rankScoreContentParent.get());
+    rt::Transform* parent = rankScoreContentParent ? &rankScoreContentParent->transform() : nullptr;
+    rt::GameObject& row = RowPool().Spawn(*rankRowTemplate, {0, 0, 0}, {}, parent);
+    // A reused row keeps its old place among its siblings; moving it to the end keeps the
+    // rows in the server's order.
+    if (parent) {
+      row.transform().SetParent(nullptr, false);
+      row.transform().SetParent(parent, false);
+    }
     auto* view = row.GetComponent<View_RankScore>();
     if (!view) continue;
     view->Init(entry);

@@ -36,7 +36,7 @@ class View_RankWindow : public rt::Component {
  public:
   // The row template the pool copies: a prefab whose copies carry a View_RankScore.
   std::shared_ptr<rt::Prefab> rankRowTemplate;
-  rt::Ref<rt::Transform> rankScoreContentParent;
+  rt::Ref<rt::GameObject> rankScoreContentParent;  // the rows are placed under its transform
   rt::Ref<rt::UIPanel> windowElement;
   std::vector<rt::Ref<View_RankScore>> rankScoreList;
 

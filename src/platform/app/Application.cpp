@@ -8,9 +8,10 @@ namespace {
 
 struct State {
   Application::Backend backend;
-  std::vector<std::string> opened;
+  std::vector<std::string> openedList;
   std::string version = GLINTMASK_VERSION;
   std::string clipboard;
+  std::function<void(const std::string&)> opened;
 };
 
 State& S() {
@@ -23,16 +24,18 @@ State& S() {
 void Application::SetBackend(Backend backend) { S().backend = std::move(backend); }
 
 bool Application::OpenURL(const std::string& url) {
-  S().opened.push_back(url);
+  S().openedList.push_back(url);
   Log::Info("Opening address " + url);
+  if (S().opened) S().opened(url);
   if (!S().backend.openURL) return false;
   bool ok = S().backend.openURL(url);
   if (!ok) Log::Warning("The system could not open " + url);
   return ok;
 }
 
-const std::vector<std::string>& Application::openedURLs() { return S().opened; }
-void Application::ClearRecord() { S().opened.clear(); }
+const std::vector<std::string>& Application::openedURLs() { return S().openedList; }
+void Application::ClearRecord() { S().openedList.clear(); }
+void Application::SetOpenedHook(std::function<void(const std::string&)> hook) { S().opened = std::move(hook); }
 
 void Application::Quit() {
   Log::Info("Quitting");

@@ -22,6 +22,8 @@ class Application {
   static bool OpenURL(const std::string& url);
   // Every address handed over since start-up (or the last ClearRecord), in order.
   static const std::vector<std::string>& openedURLs();
+  // Called with every address handed over (the game traces them).
+  static void SetOpenedHook(std::function<void(const std::string&)> hook);
   static void ClearRecord();
 
   // Ends the game at the end of this frame.
