@@ -126,8 +126,8 @@ void UiEvents::Submit(const std::vector<WidgetBox>& widgets, bool space) {
     return;
   }
   if (!space) {
-    if (auto* d = dynamic_cast<Dropdown*>(f)) {
-      d->Click();
+    if (auto* d = dynamic_cast<Dropdown*>(f); d && d->IsExpanded()) {
+      d->Hide();
       return;
     }
     if (Form* form = ActiveForm(widgets, f); form && form->submitButton) {

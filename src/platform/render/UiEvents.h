@@ -13,7 +13,8 @@
 //   ScrollRect.h) it is in, or of the topmost visible form, wrapping round. Up and Down
 //   change a focused drop-down's choice.
 // - Return presses the main button of the focused field's form (or of the topmost visible
-//   form); Space toggles a focused toggle or opens a focused drop-down. With no form on
+//   form), or closes the focused drop-down's open list; Space toggles a focused toggle or
+//   opens and closes a focused drop-down. With no form on
 //   screen and nothing focused, Return or Space clicks the first interactable, visible
 //   button in hierarchy order.
 // - Scroll lists scroll with the wheel over them and with a press dragged across them (a

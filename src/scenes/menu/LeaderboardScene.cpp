@@ -1,5 +1,7 @@
 #include "scenes/menu/LeaderboardScene.h"
 
+#include <array>
+
 #include "leaderboard/LeaderboardController.h"
 #include "platform/input/Input.h"
 #include "platform/render/UiEvents.h"
@@ -152,13 +154,13 @@ void BuildLeaderboardScene(rt::Scene& scene) {
     if (--*out <= 0) *out = 0, busy.SetActive(false);
   });
   const std::string emptyText = text("empty");
-  controller.onListShown.AddListener([&, emptyText](LeaderboardFilter filter, const ZUPLeaderboardResponse& answer,
-                                                   const ZUPHighscoreData& ownRecord) {
-    rt::Button* tabs[] = {&monthlyTab, &totalTab, &eventTab};
-    List lists[] = {monthly, total, event};
+  rt::Button* tabs[] = {&monthlyTab, &totalTab, &eventTab};
+  controller.onListShown.AddListener([tabs, lists = std::array<List, 3>{monthly, total, event}, emptyText](
+                                         LeaderboardFilter filter, const ZUPLeaderboardResponse& answer,
+                                         const ZUPHighscoreData& ownRecord) {
     for (std::size_t i = 0; i < 3; ++i)
       tabs[i]->gameObject().GetComponent<rt::Image>()->sprite = std::string(i == std::size_t(filter) ? "tab_on" : "tab_off");
-    auto& list = lists[std::size_t(filter)];
+    const List& list = lists[std::size_t(filter)];
     if (auto* label = list.panel->gameObject().transform().children()[0]->gameObject().GetComponent<rt::Text>())
       label->text = answer.data.empty() ? emptyText : "";
     if (auto* view = list.window->rankScoreContentParent.get())

@@ -55,6 +55,12 @@ class MenuBot : public rt::Component {
     }
     rt::LayoutWidgets(scenes, kWidth, kHeight, widgets_);
     if (scenes.GetSceneByName(kLeaderboardScene)) return Leaderboard(dt);
+    // An open province list covers the form until a row is chosen.
+    for (const rt::WidgetBox& w : widgets_)
+      if (auto* d = w.object->GetComponent<rt::Dropdown>(); d && d->IsExpanded()) {
+        ChooseRow(*d);
+        return;
+      }
     if (Tap("AcceptButton") || Tap("RegisterCompleteFirst") || Tap("LoginFailedFirst")) return;
     if (Visible("RegisterFailedFirst")) return Fail("the registration was refused");
     if (Visible("RegisterName")) {
@@ -132,18 +138,12 @@ class MenuBot : public rt::Component {
       return true;
     }
     auto* list = Component<rt::Dropdown>(listName);
-    if (!list) {
-      // The list is open and covers its own field: look for the province's row.
-      for (const rt::WidgetBox& w : widgets_)
-        if (auto* d = w.object->GetComponent<rt::Dropdown>(); d && d->IsExpanded()) return ChooseRow(*d);
-      return false;
-    }
+    if (!list) return false;
     if (list->captionText() == plan.province) return false;
     if (list->options.size() <= 1) {  // the province list has not arrived yet
       wait_ = kPause;
       return true;
     }
-    if (list->IsExpanded()) return ChooseRow(*list);
     return Tap(listName);
   }
 
@@ -195,7 +195,7 @@ class MenuBot : public rt::Component {
         // With no event running the server refuses the event list and nothing changes.
         if (ListShown("Event") && boardTimer_ > 1) {
           if (Tap("CloseEventButton")) Next();
-        } else if (boardTimer_ > 5) {
+        } else if (boardTimer_ > 5 && Tap("TabMonthly")) {
           Next();
         }
         break;
