@@ -1,5 +1,6 @@
 #include "scenes/menu/MenuBot.h"
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -33,8 +34,9 @@ class MenuBot : public rt::Component {
   void Update() override {
     if (finished || !failure.empty()) return;
     const float dt = rt::Engine::Get().deltaTime();
-    elapsed_ += dt;
-    if (elapsed_ > plan.giveUpSeconds) return Fail("the home scene was not reached in time");
+    // Answers take wall time however fast the frames run, so the bot gives up by the clock.
+    if (std::chrono::steady_clock::now() - started_ > std::chrono::duration<double>(plan.giveUpSeconds))
+      return Fail("the home scene was not reached in time");
     auto& in = rt::Input::Get();
     if (release_) {
       release_();
@@ -54,6 +56,11 @@ class MenuBot : public rt::Component {
       return;
     }
     rt::LayoutWidgets(scenes, kWidth, kHeight, widgets_);
+    // A person waits for a panel to finish appearing or going before pressing anything.
+    for (const rt::WidgetBox& w : widgets_)
+      if (auto* p = w.object->GetComponent<rt::UIPanel>();
+          p && (p->state() == rt::UIPanel::State::Showing || p->state() == rt::UIPanel::State::Hiding))
+        return;
     if (scenes.GetSceneByName(kLeaderboardScene)) return Leaderboard(dt);
     // An open province list covers the form until a row is chosen.
     for (const rt::WidgetBox& w : widgets_)
@@ -181,26 +188,23 @@ class MenuBot : public rt::Component {
     return p && p->state() == rt::UIPanel::State::Visible;
   }
 
-  // Shows each list in turn, then leaves.
+  // Shows each list in turn, then leaves. Each step waits until the answers are in (the
+  // spinner is gone): a refused list (no event running, a guest) changes nothing on screen.
   void Leaderboard(float dt) {
     boardTimer_ += dt;
+    if (boardTimer_ < 1 || Visible("Busy")) return;
     switch (boardStep_) {
       case 0:
-        if (ListShown("Monthly") && boardTimer_ > 1 && Tap("TabTotal")) Next();
+        if (Tap("TabTotal")) Next();
         break;
       case 1:
-        if (ListShown("Total") && boardTimer_ > 1 && Tap("TabEvent")) Next();
+        if (Tap("TabEvent")) Next();
         break;
       case 2:
-        // With no event running the server refuses the event list and nothing changes.
-        if (ListShown("Event") && boardTimer_ > 1) {
-          if (Tap("CloseEventButton")) Next();
-        } else if (boardTimer_ > 5 && Tap("TabMonthly")) {
-          Next();
-        }
+        if (ListShown("Event") ? Tap("CloseEventButton") : Tap("TabMonthly")) Next();
         break;
       case 3:
-        if (ListShown("Monthly") && boardTimer_ > 0.5f && Tap("ExitButton")) {
+        if (Tap("ExitButton")) {
           leaderboardSeen_ = true;
           Next();
         }
@@ -216,7 +220,7 @@ class MenuBot : public rt::Component {
   std::vector<rt::WidgetBox> widgets_;
   std::function<void()> release_;
   float wait_ = 0.5f;
-  double elapsed_ = 0;
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   int logins_ = 0;
   bool leaderboardSeen_ = false;
   int boardStep_ = 0;

@@ -14,7 +14,7 @@ namespace scenes {
 struct MenuBotPlan {
   std::string player;  // empty: play as a guest
   std::string province;
-  double giveUpSeconds = 120;  // of game time without reaching the home scene
+  double giveUpSeconds = 120;  // of wall time without reaching the home scene
 };
 
 void AttachMenuBot(rt::Engine& engine, const MenuBotPlan& plan);
