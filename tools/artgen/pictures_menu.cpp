@@ -106,7 +106,7 @@ void DrawSplash(Canvas& c) {
   Ground(cr, 1040, palette::kGreen);
   Place(cr, DrawKuraKura, 140, 1080, 190);
   Place(cr, DrawBebek, 590, 1070, 170);
-  Title(c, 360, 760, 92);
+  Title(c, 360, 150, 92);
 }
 
 void DrawLogin(Canvas& c) {
@@ -287,8 +287,8 @@ void AddMenuPictures(std::vector<PictureRecipe>& out) {
                      StandardShadow(c);
                    }});
   };
-  background("bg_splash", "splash: sky over a green hill, Pemo ringed by tumbling animal biscuits, the \"Glintmask\" "
-             "title, KuraKura and Bebek on the hill", DrawSplash);
+  background("bg_splash", "splash: the \"Glintmask\" title in the sky, Pemo ringed by tumbling animal biscuits, "
+             "KuraKura and Bebek on a green hill", DrawSplash);
   background("bg_login", "login: warm glow with faint biscuits, the \"Glintmask\" title at the top, Gajah, "
              "KupuKupu, Ikan and Pemo along the bottom; the middle is calm for the forms", DrawLogin);
   sprite("form_card", 640, 900, "tall cream form card with an orange title band across the top",

@@ -34,15 +34,15 @@ std::shared_ptr<rt::Prefab> RowTemplate(std::shared_ptr<Orvik::ProfileSO> profil
   return std::make_shared<rt::Prefab>("RankRow", [profile](rt::GameObject& row) {
     rt::Scene& scene = row.scene();
     auto& rect = row.AddComponent<rt::RectTransform>();
-    rect.sizeDelta = {600, 88};
+    rect.sizeDelta = {600, 72};
     row.AddComponent<rt::Image>().sprite = std::string("rank_row");
-    auto& highlight = Widget(scene, "Highlight", &row.transform(), {0, 0}, {600, 88}).AddComponent<rt::Image>();
+    auto& highlight = Widget(scene, "Highlight", &row.transform(), {0, 0}, {600, 72}).AddComponent<rt::Image>();
     highlight.sprite = std::string("rank_row_highlight");
     highlight.raycastTarget = false;
     auto& view = row.AddComponent<View_RankScore>();
-    view._rankIndex = Label(scene, "Rank", row.transform(), {-252, 0}, {70, 60}, 28, "");
-    view._rankName = Label(scene, "Name", row.transform(), {-30, 0}, {340, 60}, 28, "");
-    view._rankScore = Label(scene, "Score", row.transform(), {200, 0}, {160, 60}, 30, "", {0.96f, 0.42f, 0.12f, 1});
+    view._rankIndex = Label(scene, "Rank", row.transform(), {-256, 0}, {60, 56}, 24, "");
+    view._rankName = Label(scene, "Name", row.transform(), {-40, 0}, {330, 56}, 26, "");
+    view._rankScore = Label(scene, "Score", row.transform(), {165, 0}, {140, 56}, 28, "", {0.96f, 0.42f, 0.12f, 1});
     view._rankHighlight = highlight;
     view._userData = profile;
   });
@@ -65,6 +65,7 @@ class BackKeyExit : public rt::Component {
 void BuildLeaderboardScene(rt::Scene& scene) {
   const auto data = LoadSceneData("menu/leaderboard.json");
   const Texts text(data);
+  MenuSounds(false);
   auto profile = Orvik::ProfileSO::Load();
 
   // Over the calling scene: a dimmed screen that keeps presses from reaching it.
@@ -93,7 +94,7 @@ void BuildLeaderboardScene(rt::Scene& scene) {
     hit.sprite = rt::Sprite{};
     hit.color = rt::Color::Clear();
     auto& scroll = view.AddComponent<rt::ScrollRect>();
-    scroll.spacing = 6;
+    scroll.spacing = 3;
     scroll.padding = 4;
     auto& window = panel.gameObject().AddComponent<View_RankWindow>();
     window.rankRowTemplate = rows;

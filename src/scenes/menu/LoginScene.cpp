@@ -37,17 +37,16 @@ struct PopUp {
 };
 PopUp MakePopUp(rt::Scene& scene, rt::Transform& layer, const std::string& name, const std::string& title,
                 const std::string& body, const std::string& firstLabel, const std::string& secondLabel = {}) {
-  auto& panel = Panel(scene, "PopUp", name, layer, {0, 0}, {640, 560}, "form_card_small");
-  CardTitle(scene, panel.transform(), 560, title);
-  Label(scene, "Body", panel.transform(), {0, 50}, {580, 220}, 28, body);
+  auto popup = MakePopUpCard(scene, "PopUp", name, layer, 560, title);
+  rt::Transform& card = *popup.card;
+  Label(scene, "Body", card, {0, 50}, {580, 220}, 28, body);
   bool two = !secondLabel.empty();
-  auto& first = TextButton(scene, name + "First", panel.transform(), {0, two ? -100.0f : -160.0f}, {440, 120},
+  auto& first = TextButton(scene, name + "First", card, {0, two ? -100.0f : -160.0f}, {440, 120},
                            "button_wide_green", firstLabel);
   rt::Button* second = nullptr;
   if (two)
-    second = &TextButton(scene, name + "Second", panel.transform(), {0, -210}, {360, 100}, "button_wide_blue",
-                         secondLabel, 32);
-  return {&panel, &first, second};
+    second = &TextButton(scene, name + "Second", card, {0, -210}, {360, 100}, "button_wide_blue", secondLabel, 32);
+  return {popup.panel, &first, second};
 }
 
 }  // namespace
@@ -55,6 +54,7 @@ PopUp MakePopUp(rt::Scene& scene, rt::Transform& layer, const std::string& name,
 void BuildLoginScene(rt::Scene& scene) {
   const auto data = LoadSceneData("menu/login.json");
   const Texts text(data);
+  MenuSounds(true);
   const std::size_t nameLimit = data.value("nameLimit", 40);
   auto profile = Orvik::ProfileSO::Load();
   auto locations = LocationData::Load();
@@ -162,9 +162,9 @@ void BuildLoginScene(rt::Scene& scene) {
   // Over the forms: the profile panel, the pop-ups, the exit confirmation and the waiting panel.
   auto& popups = scene.CreateObject("PopUps", &canvas);
   OnLayer(popups, 40);
-  auto& profilePanel = Panel(scene, "DA Rizi Scene", "Profile", popups.transform(), {0, 0}, {640, 560}, "form_card_small");
-  auto& pp = profilePanel.transform();
-  CardTitle(scene, pp, 560, text("profileTitle"));
+  auto profilePopUp = MakePopUpCard(scene, "DA Rizi Scene", "Profile", popups.transform(), 560, text("profileTitle"));
+  auto& profilePanel = *profilePopUp.panel;
+  auto& pp = *profilePopUp.card;
   auto row = [&](const char* key, float y) {
     Label(scene, std::string(key) + "Caption", pp, {-150, y}, {240, 50}, 28, text(key));
     return &Label(scene, std::string(key) + "Value", pp, {110, y}, {320, 50}, 30, "", {0.96f, 0.42f, 0.12f, 1});

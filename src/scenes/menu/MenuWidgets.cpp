@@ -1,6 +1,10 @@
 #include "scenes/menu/MenuWidgets.h"
 
+#include <filesystem>
+
+#include "platform/audio/AudioService.h"
 #include "platform/render/Canvas.h"
+#include "scenes/GameSettings.h"
 #include "platform/ui/RectTransform.h"
 
 namespace scenes::menu {
@@ -66,6 +70,16 @@ rt::UIPanel& Panel(rt::Scene& scene, const std::string& category, const std::str
   return panel;
 }
 
+PopUpCard MakePopUpCard(rt::Scene& scene, const std::string& category, const std::string& name, rt::Transform& parent,
+                        float cardHeight, const std::string& title) {
+  auto& panel = Panel(scene, category, name, parent, {0, 0}, {720, 1280}, "");
+  Backdrop(scene, "Dim", &panel.transform(), "", {0.1f, 0.05f, 0.02f, 0.5f});
+  auto& card = Widget(scene, "Card", &panel.transform(), {0, 0}, {640, cardHeight});
+  card.AddComponent<rt::Image>().sprite = std::string(cardHeight > 600 ? "form_card" : "form_card_small");
+  CardTitle(scene, card.transform(), cardHeight, title);
+  return {&panel, &card.transform()};
+}
+
 rt::Text& CardTitle(rt::Scene& scene, rt::Transform& card, float cardHeight, const std::string& text) {
   // The band is drawn 20 to 124 design pixels below the card's top edge.
   return Label(scene, "Title", card, {0, cardHeight * 0.5f - 72}, {520, 90}, 46, text, rt::Color::White());
@@ -98,6 +112,16 @@ rt::Toggle& CheckToggle(rt::Scene& scene, const std::string& name, rt::Transform
   auto& toggle = box.AddComponent<rt::Toggle>();
   Label(scene, name + "Label", row.transform(), {40, 0}, {480, 80}, 28, label);
   return toggle;
+}
+
+void MenuSounds(bool music) {
+  auto* audio = rt::AudioService::Find();
+  const std::string& dir = Settings().assetDir;
+  if (!audio || dir.empty()) return;
+  const auto sounds = std::filesystem::path(dir) / "sound";
+  if (!audio->HasItem("sfx_button")) audio->AddItem("SFX", "sfx_button", sounds / "sfx_button.wav");
+  if (!audio->HasItem("bgm_main")) audio->AddItem("MUSIC", "bgm_main", sounds / "bgm_main.wav", 0.6f, true);
+  if (music) audio->PlayMusic("bgm_main");
 }
 
 void OnLayer(rt::GameObject& o, int order) { o.AddComponent<rt::Canvas>().sortingOrder = order; }

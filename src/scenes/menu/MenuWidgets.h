@@ -43,6 +43,14 @@ rt::Button& IconButton(rt::Scene& scene, const std::string& name, rt::Transform&
 // An animated panel with a picture (none: an empty container), hidden until shown.
 rt::UIPanel& Panel(rt::Scene& scene, const std::string& category, const std::string& name, rt::Transform& parent,
                    rt::Vec2 at, rt::Vec2 size, const std::string& picture, bool startVisible = false);
+// A pop-up: a panel over the whole screen that dims what is behind it, with a card of the
+// given height in the middle (titles, texts and buttons go on the card).
+struct PopUpCard {
+  rt::UIPanel* panel;
+  rt::Transform* card;
+};
+PopUpCard MakePopUpCard(rt::Scene& scene, const std::string& category, const std::string& name, rt::Transform& parent,
+                        float cardHeight, const std::string& title);
 // The white title over a form card's orange band.
 rt::Text& CardTitle(rt::Scene& scene, rt::Transform& card, float cardHeight, const std::string& text);
 rt::InputField& Field(rt::Scene& scene, const std::string& name, rt::Transform& parent, rt::Vec2 at,
@@ -52,6 +60,9 @@ rt::Dropdown& DropdownField(rt::Scene& scene, const std::string& name, rt::Trans
 // A check box with its label to the right.
 rt::Toggle& CheckToggle(rt::Scene& scene, const std::string& name, rt::Transform& parent, rt::Vec2 at,
                         const std::string& label);
+// Loads the menus' sounds (the button click and the menu music) from the generated sound
+// folder into the audio service, once; with `music`, starts the menu music.
+void MenuSounds(bool music);
 // Puts the object's widgets on draw layer `order` (over the scenes below it).
 void OnLayer(rt::GameObject& o, int order);
 

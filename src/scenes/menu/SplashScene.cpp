@@ -17,11 +17,12 @@ using namespace menu;
 void BuildSplashScene(rt::Scene& scene) {
   const auto data = LoadSceneData("menu/splash.json");
   const Texts text(data);
+  MenuSounds(true);
   auto& root = Backdrop(scene, "Splash", nullptr, "bg_splash");
   root.AddComponent<AppInitializer>();
 
   // The turtle on the hill bobs up and down while the splash waits.
-  auto& turtle = Widget(scene, "KuraKura", &root.transform(), {-220, -440}, {190, 190});
+  auto& turtle = Widget(scene, "KuraKura", &root.transform(), {250, 330}, {150, 150});
   turtle.AddComponent<rt::Image>().sprite = std::string("animal_kurakura");
   auto& beta = root.AddComponent<BetaController>();
   beta._kuraKuraImage = turtle.GetComponent<rt::Image>();
@@ -49,7 +50,7 @@ void BuildSplashScene(rt::Scene& scene) {
   cardGroup.alpha = 0;
   card.AddComponent<rt::Image>().sprite = std::string("form_card_small");
   CardTitle(scene, card.transform(), 560, text("disclaimerTitle"));
-  Label(scene, "Body", card.transform(), {0, 40}, {560, 240}, 28, text("disclaimerBody"));
+  Label(scene, "Body", card.transform(), {0, 40}, {560, 240}, 26, text("disclaimerBody"));
   auto& accept = TextButton(scene, "AcceptButton", card.transform(), {0, -170}, {440, 120}, "button_wide_green",
                             text("accept"));
   auto& fade = card.AddComponent<rt::TweenAnimation>();
@@ -71,18 +72,18 @@ void BuildSplashScene(rt::Scene& scene) {
   // The update pop-up over everything; the version check runs when the scene starts.
   auto& popupLayer = scene.CreateObject("PopUps", &root.transform());
   OnLayer(popupLayer, 40);
-  auto& popup = Panel(scene, "PopUp", "Version", popupLayer.transform(), {0, 0}, {640, 560}, "form_card_small");
-  CardTitle(scene, popup.transform(), 560, text("updateTitle"));
-  Label(scene, "Body", popup.transform(), {0, 60}, {560, 200}, 28, text("updateBody"));
+  auto versionPopUp = MakePopUpCard(scene, "PopUp", "Version", popupLayer.transform(), 560, text("updateTitle"));
+  auto& popup = *versionPopUp.panel;
+  Label(scene, "Body", *versionPopUp.card, {0, 60}, {560, 200}, 28, text("updateBody"));
   auto& checker = root.AddComponent<ApplicationVersionChecker>();
   static HostingData host;
   host.HostURI = Settings().serverBase;
   checker.hostData = &host;
   checker.popUpVersion = popup;
   checker.gamePackageName = data.value("gamePackageName", checker.gamePackageName);
-  TextButton(scene, "UpdateButton", popup.transform(), {0, -100}, {440, 120}, "button_wide_green", text("update"))
+  TextButton(scene, "UpdateButton", *versionPopUp.card, {0, -100}, {440, 120}, "button_wide_green", text("update"))
       .onClick.AddListener([&checker] { checker.GoToStore(); });
-  TextButton(scene, "LaterButton", popup.transform(), {0, -210}, {360, 100}, "button_wide_blue", text("later"), 32)
+  TextButton(scene, "LaterButton", *versionPopUp.card, {0, -210}, {360, 100}, "button_wide_blue", text("later"), 32)
       .onClick.AddListener([&popup] { popup.Hide(); });
   checker.onVersionCompared.AddListener([](const std::string& installed, const std::string& published, bool shown) {
     rt::Trace::Emit("version_check", {{"installed", installed}, {"published", published}, {"popup", shown}});

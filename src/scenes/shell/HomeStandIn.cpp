@@ -12,6 +12,7 @@ using namespace menu;
 void BuildHomeStandIn(rt::Scene& scene) {
   const auto data = LoadSceneData("shell/home_stand_in.json");
   const Texts text(data);
+  MenuSounds(true);
   auto& root = Backdrop(scene, "Home", nullptr, "bg_menu");
   root.AddComponent<TrackerInitialization>();
   auto& card = Widget(scene, "Card", &root.transform(), {0, 60}, {640, 560});
