@@ -10,6 +10,12 @@ std::string DefaultDataDir() {
   return ".glintmask";
 }
 
+std::string GameOptions::CameraSpec() const {
+  if (camera >= 0) return std::to_string(camera);
+  if (!cameraFile.empty()) return cameraFile;
+  return cameraDir;
+}
+
 ParseResult ParseGameOptions(int argc, const char* const* argv) {
   GameOptions o;
   CLI::App app{"glintmask: collect biscuit animals and flavours, play their minigames", "glintmask"};
@@ -44,6 +50,20 @@ ParseResult ParseGameOptions(int argc, const char* const* argv) {
   province->needs(player);
   auto* games = app.add_option("--games", o.games, "With --bot: games to play, each next one from the result panel")
                     ->check(CLI::Range(1, 1000));
+  auto* cam = app.add_option("--camera", o.camera, "Scan with webcam number N")->check(CLI::NonNegativeNumber);
+  auto* camFile = app.add_option("--camera-file", o.cameraFile, "Scan a video file instead of a camera")
+                      ->check(CLI::ExistingFile);
+  auto* camDir = app.add_option("--camera-dir", o.cameraDir, "Scan a folder of pictures, played as frames in name order")
+                     ->check(CLI::ExistingDirectory);
+  cam->excludes(camFile)->excludes(camDir);
+  camFile->excludes(camDir);
+  app.add_option("--targets", o.targets, "Image-target database folder (default: the asset folder's targets/)")
+      ->check(CLI::ExistingDirectory);
+  auto* calibration = app.add_option("--calibration", o.calibration, "OpenCV camera calibration file")
+                          ->check(CLI::ExistingFile);
+  app.add_option("--fov", o.fov, "Horizontal field of view of the camera in degrees, without a calibration")
+      ->check(CLI::Range(10.0, 170.0))
+      ->excludes(calibration);
 
   ParseResult r;
   try {

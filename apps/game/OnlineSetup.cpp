@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "account/profile/ProfileSO.h"
+#include "platform/net/CurlHttpTransport.h"
 #include "platform/runtime/Log.h"
 #include "server/backend/BackendController.h"
 #include "server/protocol/ServerPaths.h"
@@ -38,6 +39,71 @@ std::string StartEmbeddedServer(rt::ChildProcess& server, const std::string& dat
     return {};
   }
   return "http://" + line->substr(ready.size()) + "/api/";
+}
+
+EmbeddedServerTransport::EmbeddedServerTransport(std::string dataDir) : dataDir_(std::move(dataDir)) {}
+
+EmbeddedServerTransport::~EmbeddedServerTransport() { StopServer(); }
+
+void EmbeddedServerTransport::StopServer() {
+  // Transfers to a server that is going away are dropped first.
+  inner_.reset();
+  server_.Stop();
+}
+
+rt::HttpTransport& EmbeddedServerTransport::Inner() {
+  // Made on first use: a run that sends nothing sets up no web client.
+  if (!inner_) inner_ = std::make_unique<rt::CurlHttpTransport>();
+  return *inner_;
+}
+
+bool EmbeddedServerTransport::EnsureServer() {
+  if (!base_.empty()) return true;
+  if (!startError_.empty()) return false;
+  base_ = StartEmbeddedServer(server_, dataDir_, startError_);
+  if (base_.empty()) {
+    if (startError_.empty()) startError_ = "the game server did not start";
+    rt::Log::Warning("No game server: " + startError_ + "; scores cannot be sent");
+    return false;
+  }
+  if (onStarted) onStarted(base_);
+  return true;
+}
+
+rt::HttpRequestHandle EmbeddedServerTransport::Start(rt::HttpRequest request, rt::HttpCallback onDone) {
+  if (request.url.rfind(kEmbeddedServerBase, 0) == 0) {
+    if (!EnsureServer()) {
+      // Ids with the top bit set never meet the inner transport's own.
+      rt::HttpRequestHandle handle{(std::uint64_t(1) << 63) | nextFailureId_++};
+      failures_.push_back({handle, std::move(onDone), "no game server: " + startError_});
+      return handle;
+    }
+    request.url = base_ + request.url.substr(kEmbeddedServerBase.size());
+  }
+  return Inner().Start(std::move(request), std::move(onDone));
+}
+
+void EmbeddedServerTransport::Cancel(rt::HttpRequestHandle handle) {
+  if (std::erase_if(failures_, [&](const Failure& f) { return f.handle == handle; }) > 0) return;
+  if (inner_) inner_->Cancel(handle);
+}
+
+std::size_t EmbeddedServerTransport::Poll() {
+  std::size_t reports = inner_ ? inner_->Poll() : 0;
+  auto failed = std::move(failures_);
+  failures_.clear();
+  for (auto& f : failed) {
+    rt::HttpResponse r;
+    r.handle = f.handle;
+    r.error = f.error;
+    ++reports;
+    if (f.onDone) f.onDone(std::move(r));
+  }
+  return reports;
+}
+
+std::size_t EmbeddedServerTransport::PendingCount() const {
+  return (inner_ ? inner_->PendingCount() : 0) + failures_.size();
 }
 
 bool RunInWallTime(rt::Engine& engine, const std::function<bool()>& done, double seconds) {
@@ -102,6 +168,7 @@ bool SignInPlayer(rt::Engine& engine, const std::string& apiBase, const std::str
     if (!profile) return false;
   }
   Orvik::ProfileSO::Load()->SetData(profile->name, profile->id_player, profile->kode, profile->prov);
+  Orvik::ProfileSO::Load()->SetSignInToken(profile->token.value_or(""));
   rt::Log::Info("Signed in as " + profile->name + " (" + profile->id_player + ")");
   return true;
 }

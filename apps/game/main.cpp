@@ -13,6 +13,7 @@
 #include "OnlineSetup.h"
 #include "minigame/end/MiniGame_SendScore.h"
 #include "presentation/audio/AudioManager.h"
+#include "server/backend/BackendController.h"
 #include "platform/ui/Selectable.h"
 #include "scenes/GameSettings.h"
 #include "shell/connectivity/InternetStatusMode.h"
@@ -26,9 +27,10 @@
 #include "platform/runtime/Trace.h"
 #include "platform/store/SaveStore.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/mesh/Model.h"
+#include "platform/tracking/ImageTargetService.h"
 #include "scenes/AllScenes.h"
 #include "scenes/GameSettings.h"
-#include "scenes/kurakura/KuraKuraScene.h"
 #include "scenes/menu/LoginScene.h"
 #include "scenes/menu/MenuBot.h"
 #include "scenes/menu/SplashScene.h"
@@ -53,9 +55,9 @@ int main(int argc, char** argv) {
   const GameOptions& options = *parsed.options;
   const bool fromSplash = options.scene == scenes::kSplashScene;
   const bool menuBot = options.bot && (fromSplash || options.scene == scenes::kLoginScene);
-  if (options.bot && !menuBot && options.scene != scenes::kKuraKuraScene) {
-    std::cerr << "glintmask: --bot plays " << scenes::kSplashScene << ", " << scenes::kLoginScene << " and "
-              << scenes::kKuraKuraScene << ", not '" << options.scene << "'\n";
+  if (options.bot && !menuBot && !scenes::HasSceneBot(options.scene)) {
+    std::cerr << "glintmask: --bot plays the animal games and, from " << scenes::kSplashScene << " or "
+              << scenes::kLoginScene << ", the way in; not '" << options.scene << "'\n";
     return 2;
   }
 
@@ -86,19 +88,18 @@ int main(int argc, char** argv) {
     deviceSettings.SetChangeHook([](std::string_view key) { rt::Trace::Emit("setting", {{"key", std::string(key)}}); });
   }
 
-  // The game server: the one named on the command line, else one started beside the game.
-  rt::ChildProcess embeddedServer;
+  // The game server: the one named on the command line, else one started beside the game
+  // when the first request goes to it (a run that sends nothing starts none).
+  std::shared_ptr<EmbeddedServerTransport> embeddedServer;
   if (!options.server.empty()) {
     scenes::Settings().serverBase = ApiBase(options.server);
+    rt::Trace::Emit("server", {{"base", scenes::Settings().serverBase}});
   } else {
-    std::string error;
-    std::string base = StartEmbeddedServer(embeddedServer, options.dataDir, error);
-    if (base.empty())
-      rt::Log::Warning("No game server: " + error + "; scores cannot be sent");
-    else
-      scenes::Settings().serverBase = base;
+    embeddedServer = std::make_shared<EmbeddedServerTransport>(options.dataDir);
+    embeddedServer->onStarted = [](const std::string& base) { rt::Trace::Emit("server", {{"base", base}}); };
+    BackendController::SetTransport(embeddedServer);
+    scenes::Settings().serverBase = std::string(kEmbeddedServerBase);
   }
-  rt::Trace::Emit("server", {{"base", scenes::Settings().serverBase}});
   MiniGame_SendScore::anyAnswered.AddListener([](std::int32_t score, const std::string& answer) {
     rt::Trace::Emit("score_answer", {{"value", score}, {"answer", answer}});
   });
@@ -132,14 +133,27 @@ int main(int argc, char** argv) {
     }
   }
   rt::Screen& screen = rt::Screen::Install(engine, settings, std::move(display));
+  rt::SetModelDirectory(settings.assetDir);
+  // The image-target tracker's camera; without one the scan scene shows no picture.
+  std::string cameraSpec = options.CameraSpec();
+  if (cameraSpec.empty() && !options.headless) cameraSpec = "0";
+  if (!cameraSpec.empty()) {
+    rt::ImageTargetSetup ar;
+    ar.source = cameraSpec;
+    ar.databaseDir = options.targets.empty() ? settings.assetDir + "/targets" : options.targets;
+    ar.gameClock = options.fixedDt;
+    ar.horizontalFov = options.fov;
+    ar.calibrationFile = options.calibration;
+    std::string error;
+    if (rt::ImageTargetService::Install(engine, ar, error))
+      rt::Trace::Emit("camera", {{"source", cameraSpec}});
+    else
+      rt::Log::Warning("No image-target tracking: " + error);
+  }
   auto& audio = rt::AudioService::Install(engine, options.headless);
   if (rt::Trace::Enabled()) rt::TraceSounds(audio);
   if (!fromSplash) AudioManager::Init();  // the splash applies the stored sound switches itself
-  // Panel buttons click through the audio service, at its button-sound volume.
-  rt::ButtonSoundPlayer::Get().play = [&audio](const std::string& sound, float volume) {
-    audio.SetButtonSoundVolume(volume);
-    audio.PlayButtonSound(sound);
-  };
+  AudioManager::ConnectPanelButtonSounds(audio);
   // Addresses open in the desktop's browser; headless runs only record them.
   if (!options.headless) rt::Application::SetBackend(rt::SdlApplicationBackend());
   rt::Application::SetOpenedHook([](const std::string& url) { rt::Trace::Emit("open_url", {{"url", url}}); });
@@ -205,7 +219,7 @@ int main(int argc, char** argv) {
       // The scene loads during the first frame, and again for each further game.
       auto* playing = scenes.GetSceneByName(options.scene);
       if (playing && playing->id() != botSceneId) {
-        scenes::AttachKuraKuraBot(engine);
+        scenes::AttachSceneBot(engine, options.scene);
         botSceneId = playing->id();
         retryPressed = false;
       }
@@ -218,7 +232,7 @@ int main(int argc, char** argv) {
       ending = "back_key";
       break;
     }
-    if (options.bot && !menuBot && !retryPressed && scenes::KuraKuraGameOver(engine)) {
+    if (options.bot && !menuBot && !retryPressed && scenes::SceneGameOver(engine, options.scene)) {
       if (++gamesOver >= options.games) {
         ending = "result";
         break;
@@ -271,7 +285,7 @@ int main(int argc, char** argv) {
   }
   EventController::OnLoadingCompleteEvent.Unsubscribe(&recorder, &TraceRecorder::OnLoadingComplete);
   engine.Shutdown();
-  embeddedServer.Stop();
+  if (embeddedServer) embeddedServer->StopServer();
   rt::Trace::Close();
   return rc;
 }

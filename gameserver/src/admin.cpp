@@ -1,20 +1,23 @@
 #include "admin.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fmt/format.h>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "game_rules.hpp"
+#include "picture_check.hpp"
 #include "validation.hpp"
 
 namespace glintmask::server {
 
 namespace {
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
 void CheckText(const std::string& what, const std::string& value, size_t max_chars) {
   auto checked = CheckName(value);
   if (std::holds_alternative<Rejection>(checked) || value.size() > max_chars * 4)
@@ -65,18 +68,36 @@ std::int64_t AdminAddBanner(Storage& s, const std::filesystem::path& banner_dir,
   if (!details.empty() && !IsValidUtf8(details)) throw AdminError("the details must be valid UTF-8");
   std::error_code ec;
   if (!std::filesystem::is_regular_file(image, ec)) throw AdminError("no image file " + image.string());
-  std::string ext = Lower(image.extension().string());
-  if (!ext.empty()) ext.erase(0, 1);
-  if (ext != "png" && ext != "jpg" && ext != "jpeg" && ext != "gif" && ext != "webp")
-    throw AdminError("the image must be a .png, .jpg, .jpeg, .gif or .webp file");
+  if (std::filesystem::file_size(image, ec) > kMaxBannerBytes)
+    throw AdminError(fmt::format("the image is larger than {} bytes", kMaxBannerBytes));
+  std::ifstream in(image, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in && !in.eof()) throw AdminError("cannot read " + image.string());
+  // The picture is judged by its content, and stored under a name of the server's own with the
+  // extension of the format it really is.
+  PictureCheck picture = CheckPicture(bytes);
+  if (picture.ext.empty()) throw AdminError(image.string() + " is refused: " + picture.why);
   std::filesystem::create_directories(banner_dir, ec);
-  std::int64_t id = s.InsertBanner(BannerRow{0, name, details, ext, position});
-  std::filesystem::path target = banner_dir / fmt::format("{}.{}", id, ext);
-  std::filesystem::copy_file(image, target, std::filesystem::copy_options::overwrite_existing, ec);
-  if (ec) {
+  std::int64_t id = s.InsertBanner(BannerRow{0, name, details, picture.ext, position});
+  std::filesystem::path target = banner_dir / fmt::format("{}.{}", id, picture.ext);
+  std::filesystem::path partial = banner_dir / fmt::format(".{}.{}.partial", id, picture.ext);
+  auto fail = [&](const std::string& what) {
+    ::unlink(partial.c_str());
     s.DeleteBanner(id);
-    throw AdminError("cannot copy the image to " + target.string() + ": " + ec.message());
+    throw AdminError("cannot write the image to " + target.string() + ": " + what);
+  };
+  int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) fail(std::strerror(errno));
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n <= 0) break;
+    written += static_cast<std::size_t>(n);
   }
+  bool ok = written == bytes.size() && ::fsync(fd) == 0;
+  ::close(fd);
+  if (!ok) fail("write failed");
+  if (::rename(partial.c_str(), target.c_str()) != 0) fail(std::strerror(errno));
   return id;
 }
 

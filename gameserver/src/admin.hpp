@@ -26,6 +26,10 @@ void AdminRemoveEvent(Storage& s, std::int64_t id);
 std::int64_t AdminSetVersion(Storage& s, const std::string& version, const std::string& detail, TimeUs now);
 void AdminShowVersion(Storage& s, std::ostream& out, const std::string& builtin_version);
 
+// The largest banner image accepted.
+inline constexpr std::uintmax_t kMaxBannerBytes = 16u << 20;
+// Adds a banner whose image must decode as a PNG, JPEG, GIF or WebP picture (whatever its file
+// name says); it is stored as DATA_DIR/banners/<id>.<ext of its real format>.
 std::int64_t AdminAddBanner(Storage& s, const std::filesystem::path& banner_dir, const std::string& name,
                             const std::filesystem::path& image, const std::string& details, std::int64_t position);
 void AdminListBanners(Storage& s, std::ostream& out);

@@ -46,11 +46,21 @@ struct Settings {
   std::int64_t default_max_score = 1'000'000;
   double rate_limit = 200;
   double rate_burst = 1000;
-  int threads = 64;
+  int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   std::size_t max_body = 4096;
+  std::size_t max_connections = HttpOptions{}.max_connections;
+  std::size_t max_connections_per_address = HttpOptions{}.max_connections_per_address;
+  int header_timeout_ms = static_cast<int>(HttpOptions{}.header_timeout.count());
+  int body_timeout_ms = static_cast<int>(HttpOptions{}.body_timeout.count());
+  int idle_timeout_ms = static_cast<int>(HttpOptions{}.idle_timeout.count());
+  double stop_timeout_s = std::chrono::duration<double>(HttpOptions{}.stop_timeout).count();
   std::string public_url;
   std::string fake_now;
   int event_cache_ms = 1000;
+  std::string score_auth = "required";
+  double registrations_per_hour = ServiceOptions{}.registrations_per_hour;
+  double failed_logins_per_address = ServiceOptions{}.failed_logins_per_minute_per_address;
+  double failed_logins_per_name = ServiceOptions{}.failed_logins_per_minute_per_name;
 
   std::filesystem::path DataDir() const { return data_dir.empty() ? DefaultDataDir() : std::filesystem::path(data_dir); }
   std::string DatabaseUrl() const {
@@ -113,6 +123,10 @@ int Serve(const Settings& s) {
   so.event_cache_us = static_cast<TimeUs>(s.event_cache_ms) * 1000;
   so.banner_dir = s.BannerDir();
   so.builtin_version = GLINTMASK_SERVER_VERSION;
+  so.score_auth = s.score_auth == "optional" ? ScoreAuth::Optional : ScoreAuth::Required;
+  so.registrations_per_hour = s.registrations_per_hour;
+  so.failed_logins_per_minute_per_address = s.failed_logins_per_address;
+  so.failed_logins_per_minute_per_name = s.failed_logins_per_name;
   auto clock = MakeClock(s);
 
   // Signals are taken by one thread with sigwait; every other thread inherits the blocked mask.
@@ -123,7 +137,10 @@ int Serve(const Settings& s) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
-  GameService service(OpenAndMigrate(s, 8), clock, so);
+  auto storage = OpenStorage(s.DatabaseUrl(), 8);
+  storage->HoldExclusively();
+  storage->Migrate();
+  GameService service(std::move(storage), clock, so);
   service.Start();
 
   HttpOptions ho;
@@ -131,6 +148,12 @@ int Serve(const Settings& s) {
   ho.port = port;
   ho.threads = s.threads;
   ho.max_body = s.max_body;
+  ho.max_connections = s.max_connections;
+  ho.max_connections_per_address = s.max_connections_per_address;
+  ho.header_timeout = std::chrono::milliseconds(s.header_timeout_ms);
+  ho.body_timeout = std::chrono::milliseconds(s.body_timeout_ms);
+  ho.idle_timeout = std::chrono::milliseconds(s.idle_timeout_ms);
+  ho.stop_timeout = std::chrono::milliseconds(static_cast<std::int64_t>(s.stop_timeout_s * 1000));
   ho.rate_limit = s.rate_limit;
   ho.rate_burst = s.rate_burst;
   ho.public_url = s.public_url;
@@ -144,12 +167,7 @@ int Serve(const Settings& s) {
       int sig = sigtimedwait(&signals, nullptr, &tick);
       if (sig == SIGINT || sig == SIGTERM) {
         std::fprintf(stderr, "%s: stopping\n", kProgram);
-        // A stop that comes before the listener has started is not seen by it: repeat it until
-        // serving has ended.
-        while (!done.load()) {
-          http.Stop();
-          std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        http.Stop();
         return;
       }
     }
@@ -190,9 +208,34 @@ int RunCli(int argc, char** argv) {
   app.add_option("--rate-burst", s.rate_burst, "Burst of requests per client address")
       ->capture_default_str()
       ->check(CLI::PositiveNumber);
-  app.add_option("--threads", s.threads, "Worker threads (one per open connection)")->capture_default_str()->check(CLI::Range(1, 4096));
+  app.add_option("--threads", s.threads, "Event-loop threads (default: one per core)")->capture_default_str()->check(CLI::Range(1, 1024));
+  auto connections = [&](const char* name, std::size_t& value, const char* what) {
+    app.add_option(name, value, what)->capture_default_str()->check(CLI::Range(std::size_t{1}, std::size_t{1'000'000}));
+  };
+  connections("--max-connections", s.max_connections, "Open connections at most; more are refused at once");
+  connections("--max-connections-per-address", s.max_connections_per_address,
+              "Open connections at most from one client address; more are refused at once");
+  auto milliseconds = [&](const char* name, int& value, const char* what) {
+    app.add_option(name, value, what)->capture_default_str()->check(CLI::Range(1, 3'600'000));
+  };
+  milliseconds("--header-timeout-ms", s.header_timeout_ms, "Time for a request's header, from its first byte");
+  milliseconds("--body-timeout-ms", s.body_timeout_ms, "Time for a request's body, after its header");
+  milliseconds("--idle-timeout-ms", s.idle_timeout_ms, "How long a kept-alive connection may wait for its next request");
+  app.add_option("--stop-timeout", s.stop_timeout_s, "Seconds a stop (SIGTERM) lets requests in flight finish")
+      ->capture_default_str()
+      ->check(CLI::Range(0.0, 3600.0));
   app.add_option("--max-body", s.max_body, "Largest accepted request body in bytes")->capture_default_str()->check(CLI::Range(64, 8192));
   app.add_option("--public-url", s.public_url, "Absolute API base for banner links, e.g. https://game.example/api/");
+  app.add_option("--score-auth", s.score_auth,
+                 "required: a score needs its player's sign-in token; optional: scores without one are accepted")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"required", "optional"}));
+  auto per_address = [&](const char* name, double& value, const char* what) {
+    app.add_option(name, value, what)->capture_default_str()->check(CLI::NonNegativeNumber);
+  };
+  per_address("--register-limit", s.registrations_per_hour, "Registrations an hour from one client address (0: no limit)");
+  per_address("--login-fail-limit", s.failed_logins_per_address, "Failed logins a minute from one client address (0: no limit)");
+  per_address("--login-fail-limit-per-name", s.failed_logins_per_name, "Failed logins a minute for one name (0: no limit)");
   app.add_option("--fake-now", s.fake_now, "Start the clock at this time (tests)")->group("");
   app.add_option("--event-cache-ms", s.event_cache_ms, "How long the event list is reused (tests)")->group("")->check(CLI::NonNegativeNumber);
 

@@ -1,8 +1,11 @@
 #include "game_service.hpp"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "game_rules.hpp"
 
@@ -73,12 +76,20 @@ GameService::GameService(std::unique_ptr<Storage> storage, std::shared_ptr<const
     : storage_(std::move(storage)),
       clock_(std::move(clock)),
       options_(std::move(options)),
-      boards_(*storage_, players_, options_.top_count) {}
+      boards_(*storage_, players_, options_.top_count),
+      tokens_(*storage_),
+      registrations_(options_.registrations_per_hour / 3600.0, options_.registrations_per_hour),
+      failed_logins_by_address_(options_.failed_logins_per_minute_per_address / 60.0,
+                                options_.failed_logins_per_minute_per_address),
+      failed_logins_by_name_(options_.failed_logins_per_minute_per_name / 60.0, options_.failed_logins_per_minute_per_name) {}
 
 GameService::~GameService() { Stop(); }
 
 void GameService::Start() {
   storage_->ForEachPlayer([&](PlayerRow&& p) { players_.Put(p); });
+  tokens_.Load();
+  if (options_.score_auth == ScoreAuth::Optional)
+    std::fprintf(stderr, "glintmask-server: scores without a sign-in token are accepted (--score-auth optional)\n");
   boards_.Load(clock_->Now());
   writer_ = std::make_unique<ScoreWriter>(*storage_, boards_);
 }
@@ -94,15 +105,33 @@ std::int64_t GameService::MaxScore(int game_id) const {
 
 std::optional<PlayerRow> GameService::KnownPlayer(std::int64_t id) {
   if (auto p = players_.Get(id)) return p;
+  TimeUs now = SystemClock().Now();
+  {
+    std::lock_guard lock(unknown_mutex_);
+    auto it = unknown_.find(id);
+    if (it != unknown_.end() && now - it->second < options_.unknown_player_cache_us && now >= it->second) return std::nullopt;
+  }
   // Registered by another process on the same database.
   if (auto p = storage_->FindPlayer(id)) {
     players_.Put(*p);
     return p;
   }
+  std::lock_guard lock(unknown_mutex_);
+  // Bounded: a flood of made-up IDs starts the cache afresh rather than growing it.
+  if (unknown_.size() >= 65536) unknown_.clear();
+  unknown_[id] = now;
   return std::nullopt;
 }
 
-Answer GameService::Register(const Form& form) {
+Answer GameService::SignedIn(const PlayerRow& player, const char* message) {
+  Json profile = ProfileJson(player);
+  profile["token"] = tokens_.Issue(player.id, clock_->Now());
+  Json j = Envelope(true, "200", message);
+  j["data"] = Json::array({std::move(profile)});
+  return Render(j);
+}
+
+Answer GameService::Register(const Form& form, const std::string& peer) {
   GM_TRY(name_raw, RequireField(form, "t_name"));
   GM_TRY(prov_raw, RequireField(form, "t_prov"));
   GM_TRY(tnc_raw, RequireField(form, "t_tnc"));
@@ -110,27 +139,41 @@ Answer GameService::Register(const Form& form) {
   GM_TRY(prov, CheckProvince(std::move(prov_raw)));
   GM_TRY(tnc, CheckTnc(tnc_raw));
   (void)tnc;
+  if (!registrations_.Allow(peer)) {
+    std::fprintf(stderr, "glintmask-server: registrations from %s limited\n", peer.c_str());
+    return Rejected({"too_many_registrations", "too many registrations from this address; try again later"});
+  }
   TimeUs now = clock_->Now();
   auto id = storage_->InsertPlayer(name, prov, now);
   if (!id) return Rejected({"name_taken", "this name is already registered in this province"});
   PlayerRow row{*id, name, prov, now};
   players_.Put(row);
-  Json j = Envelope(true, "200", "registered");
-  j["data"] = Json::array({ProfileJson(row)});
-  return Render(j);
+  {
+    std::lock_guard lock(unknown_mutex_);
+    unknown_.erase(*id);
+  }
+  return SignedIn(row, "registered");
 }
 
-Answer GameService::Login(const Form& form) {
+Answer GameService::Login(const Form& form, const std::string& peer) {
   GM_TRY(name_raw, RequireField(form, "t_name"));
   GM_TRY(prov_raw, RequireField(form, "t_prov"));
   GM_TRY(name, CheckName(std::move(name_raw)));
   GM_TRY(prov, CheckProvince(std::move(prov_raw)));
+  // Failed logins are limited per address and per name, so that guessing the province of a
+  // known name is slow; the limit is checked before the lookup and charged only on failure.
+  if (!failed_logins_by_address_.HasToken(peer) || !failed_logins_by_name_.HasToken(name)) {
+    std::fprintf(stderr, "glintmask-server: failed logins limited (address %s)\n", peer.c_str());
+    return Rejected({"too_many_attempts", "too many failed logins; try again in a minute"});
+  }
   auto player = storage_->FindPlayerByName(name, prov);
-  if (!player) return Rejected({"unknown_player", "no player of this name in this province"});
+  if (!player) {
+    failed_logins_by_address_.Allow(peer);
+    failed_logins_by_name_.Allow(name);
+    return Rejected({"unknown_player", "no player of this name in this province"});
+  }
   players_.Put(*player);
-  Json j = Envelope(true, "200", "logged in");
-  j["data"] = Json::array({ProfileJson(*player)});
-  return Render(j);
+  return SignedIn(*player, "logged in");
 }
 
 Answer GameService::ProvinceList() {
@@ -168,7 +211,25 @@ Answer GameService::Leaderboard(const Form& form) {
   return JsonAnswer(std::move(body));
 }
 
-Answer GameService::SubmitScore(const Form& form) {
+void GameService::SubmitScore(const Form& form, std::function<void(Answer)> done) {
+  auto checked = CheckScoreForm(form);
+  if (auto* refused = std::get_if<Answer>(&checked)) return done(std::move(*refused));
+  writer_->SubmitAsync(std::get<ScoreRow>(checked), [done = std::move(done)](const ScoreRow& stored, std::exception_ptr error) {
+    if (error) {
+      try {
+        std::rethrow_exception(error);
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "glintmask-server: score refused: %s\n", e.what());
+      }
+      return done(Failure(500, "internal_error", "internal error"));
+    }
+    Json j = Envelope(true, "200", "score saved");
+    j["id_score"] = std::to_string(stored.id);
+    done(Render(j));
+  });
+}
+
+std::variant<ScoreRow, Answer> GameService::CheckScoreForm(const Form& form) {
   GM_TRY(id_raw, RequireField(form, "id_player"));
   GM_TRY(game_raw, RequireField(form, "id_game"));
   GM_TRY(score_raw, RequireField(form, "score"));
@@ -176,10 +237,16 @@ Answer GameService::SubmitScore(const Form& form) {
   GM_TRY(game, CheckGameId(game_raw));
   GM_TRY(score, CheckScore(score_raw, MaxScore(game)));
   if (!KnownPlayer(id)) return Rejected({"unknown_player", "unknown player"});
-  ScoreRow stored = writer_->Submit(ScoreRow{0, id, game, score, clock_->Now()});
-  Json j = Envelope(true, "200", "score saved");
-  j["id_score"] = std::to_string(stored.id);
-  return Render(j);
+  // The sign-in token of the player: a score for someone else is refused.
+  std::optional<std::string> token;
+  for (const auto& [k, v] : form.fields)
+    if (k == "token") {
+      if (token) return Rejected({"invalid_token", "the sign-in token is repeated"});
+      token = v;
+    }
+  if (token ? !tokens_.Matches(id, *token) : options_.score_auth == ScoreAuth::Required)
+    return Rejected({"invalid_token", "sign in again to send scores"});
+  return ScoreRow{0, id, game, score, clock_->Now()};
 }
 
 void GameService::InvalidateEvents() {
@@ -255,7 +322,7 @@ Answer GameService::BannerList(const std::string& image_base) {
   return Render(j);
 }
 
-std::optional<Answer> GameService::BannerImage(const std::string& file) {
+std::optional<GameService::BannerFile> GameService::OpenBannerImage(const std::string& file) {
   size_t dot = file.find('.');
   if (dot == 0 || dot == std::string::npos || dot > 18) return std::nullopt;
   for (size_t i = 0; i < dot; ++i)
@@ -263,14 +330,24 @@ std::optional<Answer> GameService::BannerImage(const std::string& file) {
   std::string ext = file.substr(dot + 1);
   const char* type = ContentTypeOf(ext);
   if (!type || options_.banner_dir.empty()) return std::nullopt;
-  std::ifstream in(options_.banner_dir / file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  Answer a;
-  a.body = bytes.str();
-  a.content_type = type;
-  return a;
+  // Only the file of a banner in the list, under the name the server gave it.
+  std::int64_t id = std::stoll(file.substr(0, dot));
+  bool listed = false;
+  for (const BannerRow& b : storage_->ListBanners()) listed = listed || (b.id == id && b.image_ext == ext);
+  if (!listed) return std::nullopt;
+  int dir = ::open(options_.banner_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return std::nullopt;
+  // No link is followed, and a FIFO or device does not block the open; only a regular file is
+  // served.
+  int fd = ::openat(dir, file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  ::close(dir);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  return BannerFile{fd, static_cast<std::uint64_t>(st.st_size), type};
 }
 
 Answer GameService::Profile(const Form& form) {
@@ -299,7 +376,13 @@ Answer GameService::GameMaster() {
 namespace glintmask::server {
 
 Answer GameService::Health() {
-  storage_->SchemaVersion();
+  // The database's real ability to commit, not only to answer.
+  try {
+    storage_->Probe();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "glintmask-server: health probe failed: %s\n", e.what());
+    return Failure(503, "storage_unavailable", "the database cannot commit");
+  }
   return Render(Envelope(true, "200", "OK"));
 }
 

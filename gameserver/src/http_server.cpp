@@ -1,92 +1,538 @@
 #include "http_server.hpp"
 
-#include <dirent.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <boost/asio/bind_executor.hpp>
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <functional>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/file.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/file_body.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <boost/beast/http/write.hpp>
 #include <cstdio>
-#include <httplib.h>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <unordered_map>
+
+#include "api_routes.hpp"
+#include "game_service.hpp"
+#include "http_framing.hpp"
+#include "rate_limiter.hpp"
 
 namespace glintmask::server {
 
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
 namespace {
 
-enum class Method { Get, Post };
-
-struct Route {
-  Method method;
-  Answer (*handle)(GameService&, const Form&, const httplib::Request&, const HttpOptions&);
-};
-
-constexpr std::string_view kApi = "/api/";
-constexpr std::string_view kBannerPrefix = "/api/banners/";
-
-std::string ApiBase(const httplib::Request& req, const HttpOptions& options) {
-  if (!options.public_url.empty()) {
-    std::string base = options.public_url;
-    if (base.back() != '/') base += '/';
-    return base;
-  }
-  std::string host = req.get_header_value("Host");
-  if (host.empty()) host = req.local_addr + ":" + std::to_string(req.local_port);
-  return "http://" + host + std::string(kApi);
+std::string EnvelopeBody(const std::string& code, const std::string& message) {
+  return GameService::Failure(400, code, message).body;
 }
 
-const std::unordered_map<std::string, Route>& Routes() {
-  static const std::unordered_map<std::string, Route> routes = {
-      {"/api/register/register_post", {Method::Post, [](GameService& s, const Form& f, const httplib::Request&, const HttpOptions&) { return s.Register(f); }}},
-      {"/api/login/login_post", {Method::Post, [](GameService& s, const Form& f, const httplib::Request&, const HttpOptions&) { return s.Login(f); }}},
-      {"/api/get_master_city/datacity", {Method::Get, [](GameService& s, const Form&, const httplib::Request&, const HttpOptions&) { return s.ProvinceList(); }}},
-      {"/api/get_leaderboard/highscore", {Method::Post, [](GameService& s, const Form& f, const httplib::Request&, const HttpOptions&) { return s.Leaderboard(f); }}},
-      {"/api/post_score/submit", {Method::Post, [](GameService& s, const Form& f, const httplib::Request&, const HttpOptions&) { return s.SubmitScore(f); }}},
-      {"/api/Get_master_event/Get_masterevent", {Method::Get, [](GameService& s, const Form&, const httplib::Request&, const HttpOptions&) { return s.GameEvent(); }}},
-      {"/api/get_version/get", {Method::Get, [](GameService& s, const Form&, const httplib::Request&, const HttpOptions&) { return s.Version(); }}},
-      {"/api/get_ads/list", {Method::Get, [](GameService& s, const Form&, const httplib::Request& r, const HttpOptions& o) { return s.BannerList(ApiBase(r, o) + "banners/"); }}},
-      {"/api/get_profile/profile", {Method::Post, [](GameService& s, const Form& f, const httplib::Request&, const HttpOptions&) { return s.Profile(f); }}},
-      {"/api/Get_master_game/Get_MasterGame", {Method::Get, [](GameService& s, const Form&, const httplib::Request&, const HttpOptions&) { return s.GameMaster(); }}},
-      {"/api/health", {Method::Get, [](GameService& s, const Form&, const httplib::Request&, const HttpOptions&) { return s.Health(); }}},
-  };
-  return routes;
-}
-
-void Send(httplib::Response& res, const Answer& a) {
-  res.status = a.http_status;
-  res.set_content(a.body, a.content_type.c_str());
-}
-
-void SendFailure(httplib::Response& res, int status, const std::string& code, const std::string& message) {
-  Send(res, GameService::Failure(status, code, message));
-}
-
-// cpp-httplib listens with a backlog of 5, too few for many players connecting at once; on Linux
-// a second listen() on the bound socket raises it.
-void RaiseListenBacklog(int port) {
-  DIR* dir = opendir("/proc/self/fd");
-  if (!dir) return;
-  while (dirent* e = readdir(dir)) {
-    int fd = std::atoi(e->d_name);
-    if (fd <= 2 || fd == dirfd(dir)) continue;
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) continue;
-    int listening = 0;
-    socklen_t len = sizeof listening;
-    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) != 0 || !listening) continue;
-    sockaddr_storage addr{};
-    socklen_t alen = sizeof addr;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &alen) != 0) continue;
-    int bound = addr.ss_family == AF_INET    ? ntohs(reinterpret_cast<sockaddr_in*>(&addr)->sin_port)
-                : addr.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port)
-                                             : -1;
-    if (bound == port) ::listen(fd, 4096);
-  }
-  closedir(dir);
+HttpReply FailureReply(int status, const std::string& code, const std::string& message) {
+  HttpReply r;
+  r.status = status;
+  r.body = EnvelopeBody(code, message);
+  return r;
 }
 
 }  // namespace
+
+struct HttpServer::Impl {
+  class Session;
+
+  Impl(Router r, HttpOptions o)
+      : options(std::move(o)),
+        router(std::move(r)),
+        limiter(options.rate_limit, options.rate_burst),
+        blocking(static_cast<std::size_t>(std::max(1, options.blocking_threads))),
+        loops(MakeLoops(options.threads)),
+        control(asio::make_strand(*loops.front())),
+        acceptor(control),
+        deadline(control) {
+    for (auto& loop : loops) keep.push_back(asio::make_work_guard(*loop));
+  }
+
+  // One event loop per thread, each serving the connections given to it: no queue or lock is
+  // shared by the threads on the way of a request.
+  static std::vector<std::unique_ptr<asio::io_context>> MakeLoops(int threads) {
+    int n = threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::unique_ptr<asio::io_context>> out;
+    for (int i = 0; i < n; ++i) out.push_back(std::make_unique<asio::io_context>(1));
+    return out;
+  }
+
+  ~Impl() {
+    blocking.stop();
+    blocking.join();
+    closing.store(true);
+  }
+
+  void Accept();
+  void OnAccept(asio::io_context& loop, beast::error_code ec, tcp::socket socket);
+  // Takes a place for a connection from `address`; false when a cap is reached.
+  bool Admit(const std::string& address);
+  void Release(const std::string& address);
+  void StopOnControl();
+  void Forget(Session* s);
+
+  HttpOptions options;
+  Router router;
+  RateLimiter limiter;
+  int port = 0;
+
+  mutable std::mutex sessions_mutex;
+  std::unordered_map<std::string, std::size_t> per_address;
+  std::unordered_map<Session*, std::weak_ptr<Session>> sessions;
+  std::size_t open = 0;
+  std::atomic<bool> stopping{false};
+  std::atomic<bool> closing{false};  // the server object is being destroyed
+
+  asio::thread_pool blocking;
+  // Destroyed before the members above: pending handlers hold sessions, whose end touches them.
+  std::vector<std::unique_ptr<asio::io_context>> loops;
+  // Keep the loops running while they have no connection, until the stop.
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keep;
+  std::size_t next_loop = 0;  // on `control`
+  asio::strand<asio::io_context::executor_type> control;
+  tcp::acceptor acceptor;
+  asio::steady_timer deadline;
+  bool stop_started = false;  // on `control`
+  std::thread background;
+};
+
+// One connection: reads a request, answers it, reads the next; never two requests at once, so
+// pipelined requests are answered in the order they came.
+class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
+ public:
+  Session(Impl& server, asio::io_context& loop, tcp::socket socket, std::string peer, std::string local)
+      : server_(server), loop_(loop), stream_(std::move(socket)), peer_(std::move(peer)), local_(std::move(local)) {}
+
+  ~Session() {
+    server_.Forget(this);
+    server_.Release(peer_);
+  }
+
+  void Start() {
+    asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->NextRequest(); });
+  }
+
+  // On the connection's strand: the server stops.
+  void OnStop(bool force) {
+    stop_ = true;
+    if (force || state_ == State::Waiting || state_ == State::Header) Close();
+  }
+
+  asio::any_io_executor Executor() { return stream_.get_executor(); }
+
+ private:
+  enum class State { Waiting, Header, Body, Handling, Writing, Closed };
+
+  void Close() {
+    if (state_ == State::Closed) return;
+    state_ = State::Closed;
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    stream_.close();
+  }
+
+  void NextRequest() {
+    if (stop_ || state_ == State::Closed) return Close();
+    parser_.emplace();
+    FramingLimits limits{server_.options.max_header, server_.options.max_body};
+    ApplyLimits(*parser_, limits);
+    if (buffer_.size() > 0) return ReadHeader();
+    // Wait for the first byte under the idle timeout, then give the header its own time.
+    state_ = State::Waiting;
+    stream_.expires_after(server_.options.idle_timeout);
+    stream_.async_read_some(buffer_.prepare(4096), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+      if (ec || self->state_ == State::Closed) return self->Close();
+      self->buffer_.commit(n);
+      self->ReadHeader();
+    });
+  }
+
+  void ReadHeader() {
+    state_ = State::Header;
+    stream_.expires_after(server_.options.header_timeout);
+    http::async_read_header(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      self->OnHeader(ec);
+    });
+  }
+
+  void OnHeader(beast::error_code ec) {
+    if (state_ == State::Closed) return;
+    if (ec) return ParseFailed(ec);
+    if (auto refusal = CheckHeader(*parser_)) return Refuse(*refusal);
+    if (stop_) return Close();
+    state_ = State::Body;
+    stream_.expires_after(server_.options.body_timeout);
+    auto& h = parser_->get();
+    if (!parser_->is_done() && beast::iequals(h[http::field::expect], "100-continue")) {
+      static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+      asio::async_write(stream_, asio::buffer(kContinue), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        if (ec) return self->Close();
+        self->ReadBody();
+      });
+      return;
+    }
+    ReadBody();
+  }
+
+  void ReadBody() {
+    http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      if (self->state_ == State::Closed) return;
+      if (ec) return self->ParseFailed(ec);
+      self->Dispatch();
+    });
+  }
+
+  void ParseFailed(beast::error_code ec) {
+    // The peer went away or stayed silent too long: nothing to answer.
+    if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::eof ||
+        ec == asio::error::connection_reset || ec == asio::error::operation_aborted || ec == http::error::partial_message)
+      return Close();
+    Refuse(RefusalForParseError(ec));
+  }
+
+  void Refuse(const Refusal& r) {
+    HttpReply reply = FailureReply(r.status, r.code, r.message);
+    reply.keep_alive = false;
+    version_ = 11;
+    head_ = false;
+    Write(std::move(reply));
+  }
+
+  void Dispatch() {
+    state_ = State::Handling;
+    stream_.expires_never();
+    version_ = parser_->get().version();
+    keep_alive_ = parser_->get().keep_alive();
+    HttpRequest request = ToRequest(*parser_, peer_, local_);
+    head_ = request.method == "HEAD";
+    parser_.reset();
+
+    if (server_.limiter.Enabled() && !server_.limiter.Allow(request.peer)) {
+      HttpReply r = FailureReply(429, "rate_limited", "too many requests");
+      r.headers.emplace_back("Retry-After", "1");
+      return Write(std::move(r));
+    }
+    const Route* route = server_.router.Find(request.path);
+    if (!route) return Write(FailureReply(404, "not_found", "no such endpoint"));
+    if (!Router::Allows(*route, request.method)) {
+      HttpReply r = FailureReply(405, "method_not_allowed", "use " + Router::AllowHeader(*route));
+      r.headers.emplace_back("Allow", Router::AllowHeader(*route));
+      return Write(std::move(r));
+    }
+
+    // The answer may come from any thread; it is written on this connection's strand. The work
+    // guard keeps the event loop running while a handler elsewhere has yet to answer.
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    Respond respond = [self = shared_from_this(), answered, work = asio::make_work_guard(loop_)](HttpReply reply) {
+      if (answered->exchange(true)) return;
+      // On the connection's own loop (handlers that answer at once) the answer is written
+      // straight away; from another thread it is handed to that loop.
+      if (self->loop_.get_executor().running_in_this_thread()) return self->Write(std::move(reply));
+      asio::post(self->loop_, [self, reply = std::move(reply)]() mutable { self->Write(std::move(reply)); });
+    };
+    auto run = [handler = &route->handler, request = std::move(request), respond]() {
+      try {
+        (*handler)(request, respond);
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "glintmask-server: %s %s failed: %s\n", request.method.c_str(), request.path.c_str(), e.what());
+        respond(FailureReply(500, "internal_error", "internal error"));
+      } catch (...) {
+        std::fprintf(stderr, "glintmask-server: %s %s failed\n", request.method.c_str(), request.path.c_str());
+        respond(FailureReply(500, "internal_error", "internal error"));
+      }
+    };
+    if (route->execution == Execution::Blocking)
+      asio::post(server_.blocking, std::move(run));
+    else
+      run();
+  }
+
+  template <class Body>
+  void Prepare(http::response<Body>& res, const HttpReply& reply) {
+    res.version(version_);
+    res.result(static_cast<unsigned>(reply.status));
+    res.set(http::field::server, "glintmask-server");
+    res.set(http::field::content_type, reply.content_type);
+    for (const auto& [name, value] : reply.headers) res.set(name, value);
+    res.keep_alive(keep_alive_ && reply.keep_alive && !stop_);
+  }
+
+  void Write(HttpReply reply) {
+    if (state_ == State::Closed) return;
+    state_ = State::Writing;
+    stream_.expires_after(server_.options.write_timeout);
+    if (!reply.keep_alive) keep_alive_ = false;
+    if (reply.file && !head_) {
+      http::file_body::value_type body;
+      beast::file file;
+      beast::error_code ec;
+      file.native_handle(reply.file->Release());
+      body.reset(std::move(file), ec);
+      if (ec) return Write(FailureReply(500, "internal_error", "internal error"));
+      auto res = std::make_shared<http::response<http::file_body>>();
+      Prepare(*res, reply);
+      res->body() = std::move(body);
+      res->prepare_payload();
+      return Send(std::move(res));
+    }
+    auto res = std::make_shared<http::response<http::string_body>>();
+    Prepare(*res, reply);
+    if (head_) {
+      res->content_length(reply.file ? reply.file->Size() : reply.body.size());
+    } else {
+      res->body() = std::move(reply.body);
+      res->prepare_payload();
+    }
+    Send(std::move(res));
+  }
+
+  template <class Response>
+  void Send(std::shared_ptr<Response> res) {
+    if (head_) {
+      auto sr = std::make_shared<http::response_serializer<typename Response::body_type>>(*res);
+      http::async_write_header(stream_, *sr, [self = shared_from_this(), res, sr](beast::error_code ec, std::size_t) {
+        self->AfterWrite(ec, res->keep_alive());
+      });
+      return;
+    }
+    http::async_write(stream_, *res, [self = shared_from_this(), res](beast::error_code ec, std::size_t) {
+      self->AfterWrite(ec, res->keep_alive());
+    });
+  }
+
+  void AfterWrite(beast::error_code ec, bool keep_alive) {
+    if (ec || !keep_alive || stop_) return Close();
+    NextRequest();
+  }
+
+  Impl& server_;
+  asio::io_context& loop_;  // run by one thread: the connection's handlers never run at once
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_;
+  std::optional<RequestParser> parser_;
+  std::string peer_;
+  std::string local_;
+  State state_ = State::Waiting;
+  unsigned version_ = 11;
+  bool keep_alive_ = true;
+  bool head_ = false;
+  bool stop_ = false;
+};
+
+bool HttpServer::Impl::Admit(const std::string& address) {
+  std::lock_guard lock(sessions_mutex);
+  std::size_t& mine = per_address[address];
+  if (open >= options.max_connections || mine >= options.max_connections_per_address) {
+    if (mine == 0) per_address.erase(address);
+    return false;
+  }
+  ++mine;
+  ++open;
+  return true;
+}
+
+void HttpServer::Impl::Release(const std::string& address) {
+  std::lock_guard lock(sessions_mutex);
+  auto it = per_address.find(address);
+  if (it != per_address.end() && --it->second == 0) per_address.erase(it);
+  --open;
+  if (open == 0 && stopping.load() && !closing.load()) asio::post(control, [this] { deadline.cancel(); });
+}
+
+void HttpServer::Impl::Forget(Session* s) {
+  std::lock_guard lock(sessions_mutex);
+  sessions.erase(s);
+}
+
+void HttpServer::Impl::Accept() {
+  asio::io_context& loop = *loops[next_loop++ % loops.size()];
+  acceptor.async_accept(loop, [this, &loop](beast::error_code ec, tcp::socket socket) {
+    OnAccept(loop, ec, std::move(socket));
+  });
+}
+
+void HttpServer::Impl::OnAccept(asio::io_context& loop, beast::error_code ec, tcp::socket socket) {
+  if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
+  if (!ec) {
+    beast::error_code e;
+    auto remote = socket.remote_endpoint(e);
+    auto local = socket.local_endpoint(e);
+    if (!e) {
+      std::string peer = remote.address().to_string();
+      if (stopping.load() || !Admit(peer)) {
+        // Refused at once, with a short answer where the socket takes it without waiting.
+        static const std::string kBusy = [] {
+          std::string body = EnvelopeBody("too_many_connections", "too many connections; try again later");
+          return "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json; charset=utf-8\r\n"
+                 "Connection: close\r\nRetry-After: 1\r\nContent-Length: " +
+                 std::to_string(body.size()) + "\r\n\r\n" + body;
+        }();
+        socket.non_blocking(true, e);
+        socket.write_some(asio::buffer(kBusy), e);
+        socket.shutdown(tcp::socket::shutdown_send, e);
+        socket.close(e);
+      } else {
+        socket.set_option(tcp::no_delay(true), e);
+        bool v6 = local.address().is_v6();
+        std::string here = (v6 ? "[" + local.address().to_string() + "]" : local.address().to_string()) + ":" +
+                           std::to_string(local.port());
+        auto session = std::make_shared<Session>(*this, loop, std::move(socket), peer, here);
+        {
+          std::lock_guard lock(sessions_mutex);
+          sessions.emplace(session.get(), session);
+        }
+        session->Start();
+      }
+    }
+  } else if (ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space) {
+    // Out of descriptors: wait a little rather than spin.
+    std::fprintf(stderr, "glintmask-server: accept failed: %s\n", ec.message().c_str());
+    auto timer = std::make_shared<asio::steady_timer>(control, std::chrono::milliseconds(50));
+    timer->async_wait([this, timer](beast::error_code) {
+      if (!stopping.load()) Accept();
+    });
+    return;
+  }
+  if (!stopping.load()) Accept();
+}
+
+void HttpServer::Impl::StopOnControl() {
+  if (stop_started) return;
+  stop_started = true;
+  stopping.store(true);
+  beast::error_code ignored;
+  acceptor.close(ignored);
+  // Each loop ends once its connections have (or at the deadline).
+  keep.clear();
+  std::vector<std::shared_ptr<Session>> live;
+  {
+    std::lock_guard lock(sessions_mutex);
+    for (auto& [ptr, weak] : sessions)
+      if (auto s = weak.lock()) live.push_back(std::move(s));
+    if (open == 0) return;
+  }
+  for (auto& s : live) asio::post(s->Executor(), [s] { s->OnStop(false); });
+  deadline.expires_after(options.stop_timeout);
+  deadline.async_wait([this](beast::error_code ec) {
+    if (ec) return;  // every connection closed in time
+    std::vector<std::shared_ptr<Session>> left;
+    {
+      std::lock_guard lock(sessions_mutex);
+      std::fprintf(stderr, "glintmask-server: closing %zu connection(s) still open at the stop deadline\n", open);
+      for (auto& [ptr, weak] : sessions)
+        if (auto s = weak.lock()) left.push_back(std::move(s));
+    }
+    for (auto& s : left) asio::post(s->Executor(), [s] { s->OnStop(true); });
+    // Handlers still waiting elsewhere (the database) are not waited for.
+    for (auto& loop : loops) loop->stop();
+  });
+}
+
+HttpServer::HttpServer(GameService& service, HttpOptions options)
+    : HttpServer(MakeApiRouter(service, ApiOptions{options.public_url}), options) {}
+
+HttpServer::HttpServer(Router router, HttpOptions options)
+    : impl_(std::make_unique<Impl>(std::move(router), std::move(options))) {}
+
+HttpServer::~HttpServer() {
+  Stop();
+  if (impl_->background.joinable()) impl_->background.join();
+}
+
+int HttpServer::Bind() {
+  Impl& s = *impl_;
+  beast::error_code ec;
+  tcp::endpoint endpoint;
+  auto address = asio::ip::make_address(s.options.host, ec);
+  if (!ec) {
+    endpoint = tcp::endpoint(address, static_cast<unsigned short>(s.options.port));
+  } else {
+    tcp::resolver resolver(*s.loops.front());
+    auto found = resolver.resolve(s.options.host, std::to_string(s.options.port), ec);
+    if (ec || found.empty()) throw std::runtime_error("cannot listen on " + s.options.host + ": unknown host");
+    endpoint = found.begin()->endpoint();
+  }
+  auto fail = [&](const char* what) {
+    throw std::runtime_error("cannot listen on " + s.options.host + ":" + std::to_string(s.options.port) + ": " +
+                             what + ": " + ec.message());
+  };
+  s.acceptor.open(endpoint.protocol(), ec);
+  if (ec) fail("socket");
+  // SO_REUSEADDR only: a restart while old connections linger. No SO_REUSEPORT, which would let a
+  // second server share the port silently.
+  s.acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+  s.acceptor.bind(endpoint, ec);
+  if (ec) fail("bind");
+  s.acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) fail("listen");
+  s.port = s.acceptor.local_endpoint().port();
+  return s.port;
+}
+
+bool HttpServer::Serve() {
+  Impl& s = *impl_;
+  asio::post(s.control, [&s] {
+    if (!s.stopping.load()) s.Accept();
+  });
+  std::atomic<bool> ok{true};
+  auto run = [&s, &ok](asio::io_context& loop) {
+    try {
+      loop.run();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "glintmask-server: event loop failed: %s\n", e.what());
+      ok = false;
+      for (auto& l : s.loops) l->stop();
+    }
+  };
+  std::vector<std::thread> extra;
+  for (std::size_t i = 1; i < s.loops.size(); ++i) extra.emplace_back(run, std::ref(*s.loops[i]));
+  run(*s.loops.front());
+  for (auto& t : extra) t.join();
+  return ok;
+}
+
+void HttpServer::Stop() {
+  Impl& s = *impl_;
+  s.stopping.store(true);
+  asio::post(s.control, [&s] { s.StopOnControl(); });
+}
+
+int HttpServer::StartInBackground() {
+  int port = Bind();
+  impl_->background = std::thread([this] { Serve(); });
+  return port;
+}
+
+int HttpServer::Port() const { return impl_->port; }
+
+std::string HttpServer::Address() const {
+  bool v6 = impl_->options.host.find(':') != std::string::npos;
+  return (v6 ? "[" + impl_->options.host + "]" : impl_->options.host) + ":" + std::to_string(impl_->port);
+}
+
+std::size_t HttpServer::OpenConnections() const {
+  std::lock_guard lock(impl_->sessions_mutex);
+  return impl_->open;
+}
 
 bool ParseListenAddress(const std::string& text, std::string& host, int& port) {
   size_t colon = text.rfind(':');
@@ -102,135 +548,6 @@ bool ParseListenAddress(const std::string& text, std::string& host, int& port) {
   if (digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
   port = std::stoi(digits);
   return port <= 65535;
-}
-
-HttpServer::HttpServer(GameService& service, HttpOptions options)
-    : service_(service),
-      options_(std::move(options)),
-      limiter_(options_.rate_limit, options_.rate_burst),
-      http_(std::make_unique<httplib::Server>()) {
-  Install();
-}
-
-HttpServer::~HttpServer() {
-  Stop();
-  if (thread_.joinable()) thread_.join();
-}
-
-std::string HttpServer::Address() const {
-  bool v6 = options_.host.find(':') != std::string::npos;
-  return (v6 ? "[" + options_.host + "]" : options_.host) + ":" + std::to_string(port_);
-}
-
-void HttpServer::Install() {
-  httplib::Server& http = *http_;
-  int threads = std::max(1, options_.threads);
-  http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-  http.set_payload_max_length(options_.max_body);
-  http.set_tcp_nodelay(true);
-  // cpp-httplib's default adds SO_REUSEPORT, which would let a second server share the port
-  // silently; only SO_REUSEADDR (a restart while old connections linger) is wanted.
-  http.set_socket_options([](int sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
-  http.set_keep_alive_max_count(100000);
-  http.set_keep_alive_timeout(1);  // also bounds how long a stop waits for idle connections
-  http.set_read_timeout(5);
-  http.set_write_timeout(5);
-  if (options_.host.find(':') != std::string::npos) http.set_address_family(AF_INET6);
-
-  http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    if (limiter_.Enabled() && !limiter_.Allow(req.remote_addr)) {
-      res.set_header("Retry-After", "1");
-      SendFailure(res, 429, "rate_limited", "too many requests");
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
-
-  auto dispatch = [this](const httplib::Request& req, httplib::Response& res) {
-    const bool is_get = req.method == "GET" || req.method == "HEAD";
-    if (req.path.rfind(kBannerPrefix, 0) == 0) {
-      if (!is_get) {
-        res.set_header("Allow", "GET, HEAD");
-        return SendFailure(res, 405, "method_not_allowed", "use GET");
-      }
-      auto image = service_.BannerImage(req.path.substr(kBannerPrefix.size()));
-      if (!image) return SendFailure(res, 404, "not_found", "no such banner image");
-      res.set_header("Cache-Control", "public, max-age=3600");
-      return Send(res, *image);
-    }
-    auto it = Routes().find(req.path);
-    if (it == Routes().end()) return SendFailure(res, 404, "not_found", "no such endpoint");
-    const Route& route = it->second;
-    if (route.method == Method::Get && !is_get) {
-      res.set_header("Allow", "GET, HEAD");
-      return SendFailure(res, 405, "method_not_allowed", "use GET");
-    }
-    if (route.method == Method::Post && req.method != "POST") {
-      res.set_header("Allow", "POST");
-      return SendFailure(res, 405, "method_not_allowed", "use POST");
-    }
-    Form form;
-    if (route.method == Method::Post) {
-      if (!IsFormContentType(req.get_header_value("Content-Type")))
-        return SendFailure(res, 415, "unsupported_media_type", "send application/x-www-form-urlencoded");
-      auto parsed = ParseForm(req.body);
-      if (!parsed) return SendFailure(res, 400, "bad_request", "malformed form body");
-      form = std::move(*parsed);
-    }
-    Answer a = route.handle(service_, form, req, options_);
-    Send(res, a);
-  };
-  const std::string any = ".*";
-  http.Get(any, dispatch);
-  http.Post(any, dispatch);
-  http.Put(any, dispatch);
-  http.Patch(any, dispatch);
-  http.Delete(any, dispatch);
-  http.Options(any, dispatch);
-
-  http.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
-    try {
-      if (ep) std::rethrow_exception(ep);
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "glintmask-server: %s %s failed: %s\n", req.method.c_str(), req.path.c_str(), e.what());
-    } catch (...) {
-      std::fprintf(stderr, "glintmask-server: %s %s failed\n", req.method.c_str(), req.path.c_str());
-    }
-    SendFailure(res, 500, "internal_error", "internal error");
-  });
-
-  // Statuses that cpp-httplib sets itself (400, 413, 414, ...) get the same JSON envelope.
-  http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-    if (!res.body.empty()) return;
-    const char* code = res.status == 413 ? "payload_too_large" : res.status == 414 ? "uri_too_long" : "bad_request";
-    SendFailure(res, res.status, code, res.status == 413 ? "request body too large" : "bad request");
-  });
-}
-
-int HttpServer::Bind() {
-  if (options_.port == 0) {
-    port_ = http_->bind_to_any_port(options_.host);
-    if (port_ <= 0) throw std::runtime_error("cannot listen on " + options_.host + ":0");
-  } else {
-    if (!http_->bind_to_port(options_.host, options_.port))
-      throw std::runtime_error("cannot listen on " + options_.host + ":" + std::to_string(options_.port));
-    port_ = options_.port;
-  }
-  RaiseListenBacklog(port_);
-  return port_;
-}
-
-bool HttpServer::Serve() { return http_->listen_after_bind(); }
-
-void HttpServer::Stop() { http_->stop(); }
-
-int HttpServer::StartInBackground() {
-  int port = Bind();
-  thread_ = std::thread([this] { Serve(); });
-  return port;
 }
 
 }  // namespace glintmask::server

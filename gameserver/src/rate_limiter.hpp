@@ -21,6 +21,9 @@ class RateLimiter {
   // Takes one token of `address`'s bucket; false when it is empty.
   bool Allow(const std::string& address) { return Allow(address, std::chrono::steady_clock::now()); }
   bool Allow(const std::string& address, TimePoint now);
+  // Whether `address` has a token now, without taking it (for limits charged only on failure).
+  bool HasToken(const std::string& address) { return HasToken(address, std::chrono::steady_clock::now()); }
+  bool HasToken(const std::string& address, TimePoint now);
 
  private:
   struct Bucket {
@@ -33,6 +36,8 @@ class RateLimiter {
     TimePoint last_sweep{};
   };
   static constexpr std::size_t kShards = 64;
+  // The refilled bucket of `address`, under its shard's lock.
+  Bucket& Refill(Shard& shard, const std::string& address, TimePoint now);
 
   const double rate_;
   const double burst_;

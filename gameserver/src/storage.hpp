@@ -94,6 +94,18 @@ class Storage {
   virtual bool DeleteBanner(std::int64_t id) = 0;
   virtual std::vector<BannerRow> ListBanners() = 0;  // by position, then ID
 
+  // A sign-in token of a player, by the hash of the token (the token itself is never stored).
+  virtual void InsertToken(std::int64_t player_id, const std::string& token_hash, TimeUs now) = 0;
+  virtual void ForEachToken(const std::function<void(std::int64_t player_id, const std::string& token_hash)>& fn) = 0;
+
+  // Commits a small write; throws StorageError when the database cannot commit (disk full, file
+  // gone, connection lost). What the health answer reports.
+  virtual void Probe() = 0;
+  // Takes the database for this process alone for as long as the storage is open; throws
+  // StorageError with a clear message when another server holds it. A no-op where the database
+  // server arbitrates.
+  virtual void HoldExclusively() {}
+
   // Bulk load for seeding: rows carry their IDs already (above every existing one).
   virtual std::int64_t MaxPlayerId() = 0;
   virtual std::int64_t MaxScoreId() = 0;

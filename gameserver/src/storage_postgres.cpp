@@ -56,6 +56,17 @@ CREATE TABLE banners (
   position BIGINT NOT NULL
 );
 )sql"},
+    {2, R"sql(
+CREATE TABLE player_tokens (
+  token_hash TEXT PRIMARY KEY,
+  player_id BIGINT NOT NULL REFERENCES players(id),
+  created_at BIGINT NOT NULL
+);
+CREATE TABLE health_probe (
+  id INTEGER PRIMARY KEY,
+  probed_at BIGINT NOT NULL
+);
+)sql"},
 };
 
 constexpr long kMigrationLockKey = 0x676c696e74;  // any constant shared by all server processes
@@ -121,6 +132,26 @@ class PostgresStorage final : public Storage {
                     {name, province, std::to_string(now)});
     if (r.Rows() == 0) return std::nullopt;
     return r.Int(0, 0);
+  }
+
+  void InsertToken(std::int64_t player_id, const std::string& token_hash, TimeUs now) override {
+    Lease c(*this);
+    Exec(c.conn, "INSERT INTO player_tokens (token_hash, player_id, created_at) VALUES ($1, $2, $3)",
+         {token_hash, std::to_string(player_id), std::to_string(now)});
+  }
+
+  void ForEachToken(const std::function<void(std::int64_t, const std::string&)>& fn) override {
+    Lease c(*this);
+    Result r = Exec(c.conn, "SELECT player_id, token_hash FROM player_tokens", {});
+    for (int i = 0; i < r.Rows(); ++i) fn(r.Int(i, 0), r.Text(i, 1));
+  }
+
+  void Probe() override {
+    Lease c(*this);
+    Exec(c.conn,
+         "INSERT INTO health_probe (id, probed_at) VALUES (1, $1) "
+         "ON CONFLICT (id) DO UPDATE SET probed_at = excluded.probed_at",
+         {std::to_string(SystemClock().Now())});
   }
 
   std::optional<PlayerRow> FindPlayer(std::int64_t id) override {

@@ -1,6 +1,13 @@
 // Storage on SQLite: one database file in write-ahead-log mode, synchronous=FULL so that a
 // committed transaction survives a crash of the process or of the machine.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <condition_variable>
 #include <filesystem>
@@ -54,6 +61,17 @@ CREATE TABLE banners (
   details TEXT NOT NULL,
   image_ext TEXT NOT NULL,
   position INTEGER NOT NULL
+);
+)sql"},
+    {2, R"sql(
+CREATE TABLE player_tokens (
+  token_hash TEXT PRIMARY KEY,
+  player_id INTEGER NOT NULL REFERENCES players(id),
+  created_at INTEGER NOT NULL
+);
+CREATE TABLE health_probe (
+  id INTEGER PRIMARY KEY,
+  probed_at INTEGER NOT NULL
 );
 )sql"},
 };
@@ -145,9 +163,14 @@ class SqliteStorage final : public Storage {
       std::filesystem::create_directories(parent, ec);
     }
     for (int i = 0; i < std::max(1, pool_size); ++i) pool_.Add(OpenConnection());
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0) throw StorageError("sqlite: " + path_ + " is not there after opening it");
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
   }
   ~SqliteStorage() override {
     for (sqlite3* db : pool_.All()) sqlite3_close(db);
+    if (lock_fd_ >= 0) ::close(lock_fd_);
   }
 
   std::string Describe() const override { return "sqlite:" + path_; }
@@ -174,6 +197,7 @@ class SqliteStorage final : public Storage {
   }
 
   std::optional<std::int64_t> InsertPlayer(const std::string& name, const std::string& province, TimeUs now) override {
+    CheckFile();
     Lease c(*this);
     Stmt q(c.db,
            "INSERT INTO players (name, province, created_at) VALUES (?, ?, ?) "
@@ -208,6 +232,7 @@ class SqliteStorage final : public Storage {
   }
 
   void InsertScores(std::vector<ScoreRow>& rows) override {
+    CheckFile();
     Lease c(*this);
     WriteTxn txn(c.db);
     Stmt q(c.db, "INSERT INTO scores (player_id, game_id, score, created_at) VALUES (?, ?, ?, ?) RETURNING id");
@@ -221,7 +246,46 @@ class SqliteStorage final : public Storage {
       q.Reset();
     }
     txn.Commit();
+    // Committed into a file that was removed or replaced meanwhile is not stored.
+    CheckFile();
     for (size_t i = 0; i < rows.size(); ++i) rows[i].id = ids[i];
+  }
+
+  void InsertToken(std::int64_t player_id, const std::string& token_hash, TimeUs now) override {
+    CheckFile();
+    Lease c(*this);
+    Stmt q(c.db, "INSERT INTO player_tokens (token_hash, player_id, created_at) VALUES (?, ?, ?)");
+    q.Bind(1, token_hash).Bind(2, player_id).Bind(3, now).Run();
+    CheckFile();
+  }
+
+  void ForEachToken(const std::function<void(std::int64_t, const std::string&)>& fn) override {
+    Lease c(*this);
+    Stmt q(c.db, "SELECT player_id, token_hash FROM player_tokens");
+    while (q.Step()) fn(q.Int(0), q.Text(1));
+  }
+
+  void Probe() override {
+    CheckFile();
+    Lease c(*this);
+    Stmt q(c.db, "INSERT INTO health_probe (id, probed_at) VALUES (1, ?) ON CONFLICT (id) DO UPDATE SET probed_at = excluded.probed_at");
+    q.Bind(1, SystemClock().Now()).Run();
+    CheckFile();
+  }
+
+  void HoldExclusively() override {
+    if (lock_fd_ >= 0) return;
+    // A lock file beside the database: flock on the database file itself would share a descriptor
+    // table entry with SQLite's own POSIX locks, which closing any descriptor of it drops.
+    std::string lock_path = path_ + ".server-lock";
+    int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) throw StorageError("sqlite: cannot open the lock file " + lock_path + ": " + std::strerror(errno));
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      throw StorageError("another glintmask-server is serving " + path_ + " (it holds " + lock_path +
+                         "); stop it first, or give this one another database");
+    }
+    lock_fd_ = fd;
   }
 
   void ForEachScore(TimeUs from, TimeUs to, const std::function<void(const ScoreRow&)>& fn) override {
@@ -358,8 +422,19 @@ class SqliteStorage final : public Storage {
     sqlite3* db;
   };
 
+  // The open connections write to the file they opened: once the path names no file or another
+  // one, their commits would be lost at the next start, so writes are refused.
+  void CheckFile() const {
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0 || st.st_dev != device_ || st.st_ino != inode_)
+      throw StorageError("sqlite: the database file " + path_ + " was removed or replaced while open");
+  }
+
   std::string path_;
   ConnectionPool<sqlite3*> pool_;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+  int lock_fd_ = -1;
 };
 
 }  // namespace

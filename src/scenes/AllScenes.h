@@ -1,7 +1,17 @@
 #pragma once
+#include <string>
+
+#include "platform/runtime/Engine.h"
 #include "platform/runtime/Scene.h"
 
 namespace scenes {
 // Registers every scene of the game with its builder.
 void RegisterAllScenes(rt::SceneManager& scenes);
-}
+
+// Headless play of the game scenes that have a bot.
+bool HasSceneBot(const std::string& scene);
+// Adds the scene's bot to the loaded scene; false when it has none or is not loaded.
+bool AttachSceneBot(rt::Engine& engine, const std::string& scene);
+// True once the loaded game scene has reached its result.
+bool SceneGameOver(rt::Engine& engine, const std::string& scene);
+}  // namespace scenes

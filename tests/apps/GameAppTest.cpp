@@ -13,30 +13,13 @@
 #include <string>
 #include <unistd.h>
 
+#include "GameRun.h"
 #include "ScreenshotRegions.h"
 #include "platform/render/FrameCapture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct GameRun {
-  int exitCode = -1;
-  std::string out;
-};
-
-// Runs the game with `args` (and its standard error folded into the output).
-GameRun RunGame(const std::string& args, const std::string& env = "") {
-  std::string cmd = env + " " GLINTMASK_GAME_EXE " " + args + " 2>&1";
-  GameRun r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-  int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
 
 class GameApp : public ::testing::Test {
  protected:
@@ -67,6 +50,62 @@ TEST_F(GameApp, BadCommandLinesExitWithCodeTwoAndAReason) {
     GameRun r = RunGame(c.args + " " + DataDir());
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.out.find(c.reason), std::string::npos) << r.out;
+  }
+}
+
+// The embedded server starts on the first request, whatever it is, and a run that sends
+// none starts no server at all.
+TEST_F(GameApp, TheEmbeddedServerStartsWithTheFirstRequestOnly) {
+  struct Case {
+    const char* label;
+    std::string args;
+    bool serverStarts;
+  };
+  const Case cases[] = {
+      {"offline game, no request", "", false},
+      {"sign-in of a command-line player", "--online --player Pemain1 --province Bali", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    GameRun r = RunGame("--headless --fixed-dt --scene 06-MiniGame_Animal_KuraKura --bot --seed 5 --trace - " + c.args +
+                        " " + DataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const auto started = r.out.find("\"event\":\"server\",\"base\":\"http://127.0.0.1:");
+    EXPECT_EQ(started != std::string::npos, c.serverStarts) << r.out;
+    EXPECT_EQ(r.out.find("glintmask-server: stopped") != std::string::npos, c.serverStarts) << "a clean stop";
+    if (c.serverStarts) {
+      const auto signedIn = r.out.find("\"event\":\"signed_in\"");
+      ASSERT_NE(signedIn, std::string::npos) << r.out;
+      EXPECT_LT(started, signedIn);
+      const auto answer = r.out.find("\"event\":\"score_answer\"");
+      ASSERT_NE(answer, std::string::npos) << r.out;
+      // The signed-in player's score is stored (it carries the player's sign-in token).
+      EXPECT_NE(r.out.find(R"(\"status\":\"true\")", answer), std::string::npos) << r.out;
+    }
+  }
+}
+
+// A headless run opens no audio device, so it never loads the sound mixer; the web client is
+// loaded with the first request only. The dynamic loader tells what it loaded.
+TEST_F(GameApp, AHeadlessRunLoadsTheMixerNeverAndTheWebClientOnlyForARequest) {
+  struct Case {
+    const char* label;
+    std::string args;
+    bool webClient;
+  };
+  const Case cases[] = {
+      {"offline game, no request", "", false},
+      {"sign-in of a command-line player", "--online --player Pemain1 --province Bali", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    GameRun r = RunGame("--headless --fixed-dt --scene 06-MiniGame_Animal_KuraKura --bot --seed 5 " + c.args + " " +
+                            DataDir(),
+                        "LD_DEBUG=files");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    ASSERT_NE(r.out.find("file=libSDL2-2.0.so.0"), std::string::npos) << "no loader report in:\n" << r.out;
+    EXPECT_EQ(r.out.find("file=libSDL2_mixer"), std::string::npos);
+    EXPECT_EQ(r.out.find("file=libcurl.so.4") != std::string::npos, c.webClient);
   }
 }
 

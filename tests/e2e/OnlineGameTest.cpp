@@ -74,9 +74,9 @@ struct OnlineGameTest : ::testing::Test {
     server.Stop();
     std::filesystem::remove_all(dir);
   }
-  std::vector<std::string> GameArgs(int games) const {
+  std::vector<std::string> GameArgs(int games, const std::string& scene = "06-MiniGame_Animal_KuraKura") const {
     return {"--headless", "--fixed-dt", "--online", "--server", base, "--player", "Pemain1", "--province", "Jawa Barat",
-            "--scene", "06-MiniGame_Animal_KuraKura", "--bot", "--games", std::to_string(games), "--seed", "7",
+            "--scene", scene, "--bot", "--games", std::to_string(games), "--seed", "7",
             "--data-dir", (dir / "game").string()};
   }
 };
@@ -125,4 +125,39 @@ TEST_F(OnlineGameTest, OfflineGamesSendNothing) {
   auto sub = run.Events("score_submission");
   ASSERT_EQ(sub.size(), 1u);
   EXPECT_FALSE(sub[0].value("sent", true));
+}
+
+// Each animal game's bot game ends at the result and its score reaches the player's board,
+// sent under that game's own id.
+TEST_F(OnlineGameTest, EachAnimalGameSendsItsScoreUnderItsOwnGame) {
+  struct Case {
+    const char* scene;
+    int gameId;
+  };
+  for (Case c : {Case{"08-MiniGame_Animal_Bebek", 15}, Case{"10-MiniGame_Animal_Gajah", 13}}) {
+    SCOPED_TRACE(c.scene);
+    GameRun run = RunGame(GameArgs(1, c.scene), dir / "animal.jsonl");
+    ASSERT_EQ(run.exitCode, 0);
+    auto finals = run.Events("final_score");
+    ASSERT_EQ(finals.size(), 1u);
+    int score = finals[0].value("value", 0);
+    EXPECT_GT(score, 0);
+    auto sub = run.Events("score_submission");
+    ASSERT_EQ(sub.size(), 1u);
+    EXPECT_EQ(sub[0].value("game", 0), c.gameId);
+    EXPECT_TRUE(sub[0].value("sent", false));
+    auto answers = run.Events("score_answer");
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_NE(answers[0].value("answer", "").find("\"status\":\"true\""), std::string::npos);
+    auto end = run.Events("run_end");
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_EQ(end[0].value("reason", ""), "result");
+
+    auto login = json::parse(Post(base + "login/login_post", "t_name=Pemain1&t_prov=Jawa%20Barat"), nullptr, false);
+    ASSERT_TRUE(login.is_object());
+    std::string id = login["data"][0]["id_player"];
+    auto board = json::parse(Post(base + "get_leaderboard/highscore", "id_player=" + id + "&filter=all"), nullptr, false);
+    ASSERT_TRUE(board.is_object());
+    EXPECT_GE(std::stoi(board["myranking"]["score"].get<std::string>()), score);
+  }
 }

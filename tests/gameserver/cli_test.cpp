@@ -84,9 +84,11 @@ TEST(Cli, BusyPortFailsWithAMessage) {
   auto line = first.ReadLine(20000);
   ASSERT_TRUE(line);
   int port = PortOf(*line);
-  RunResult second = RunCommand({kBinary, "--listen", "127.0.0.1:" + std::to_string(port), "--data-dir", dir.string()});
+  auto other = MakeTempDir("cli");
+  RunResult second = RunCommand({kBinary, "--listen", "127.0.0.1:" + std::to_string(port), "--data-dir", other.string()});
   EXPECT_EQ(second.status, 1);
   EXPECT_NE(second.err.find("cannot listen"), std::string::npos) << second.err;
+  std::filesystem::remove_all(other);
   first.Signal(SIGTERM);
   EXPECT_EQ(first.Wait(15000), 0);
   std::filesystem::remove_all(dir);
@@ -118,7 +120,7 @@ TEST(Cli, AdminCommandsManageEventsVersionBannersAndSeed) {
     argv.insert(argv.end(), args.begin(), args.end());
     return RunCommand(argv);
   };
-  EXPECT_EQ(admin({"migrate"}).out, "schema version 1\n");
+  EXPECT_EQ(admin({"migrate"}).out, "schema version 2\n");
   RunResult ev = admin({"event", "add", "--name", "Agustusan", "--start", "2024-08-05", "--end", "2024-08-20"});
   ASSERT_EQ(ev.status, 0) << ev.err;
   EXPECT_EQ(ev.out, "event 1 added: 2024-08-05 to 2024-08-20\n");
@@ -133,10 +135,14 @@ TEST(Cli, AdminCommandsManageEventsVersionBannersAndSeed) {
   EXPECT_EQ(admin({"version", "set", "1.2.0", "--detail", "new games"}).status, 0);
   EXPECT_EQ(admin({"version", "show"}).out.rfind("1.2.0\t", 0), 0u);
 
-  std::ofstream(dir / "ad.png", std::ios::binary) << "png-bytes";
-  EXPECT_EQ(admin({"banner", "add", "--name", "Promo", "--image", (dir / "ad.png").string(), "--details", "d"}).out, "banner 1 added\n");
+  EXPECT_EQ(admin({"banner", "add", "--name", "Promo", "--image", SamplePicture("coffee.png").string(), "--details", "d"}).out,
+            "banner 1 added\n");
   EXPECT_TRUE(std::filesystem::exists(dir / "banners" / "1.png"));
   EXPECT_EQ(admin({"banner", "add", "--name", "Bad", "--image", (dir / "missing.png").string()}).status, 1);
+  std::ofstream(dir / "text.png", std::ios::binary) << "not a picture at all";
+  RunResult text = admin({"banner", "add", "--name", "Bad", "--image", (dir / "text.png").string()});
+  EXPECT_EQ(text.status, 1);
+  EXPECT_NE(text.err.find("refused"), std::string::npos) << text.err;
   EXPECT_EQ(admin({"banner", "list"}).out, "1\t0\t1.png\tPromo\td\n");
   EXPECT_EQ(admin({"banner", "remove", "1"}).status, 0);
   EXPECT_FALSE(std::filesystem::exists(dir / "banners" / "1.png"));

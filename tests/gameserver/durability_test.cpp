@@ -29,6 +29,16 @@ TEST_P(Durability, KillNineDuringLoadLosesNoAcknowledgedScore) {
   auto line = server.ReadLine(30000);
   ASSERT_TRUE(line) << server.Stderr();
   int port = std::stoi(line->substr(line->rfind(':') + 1));
+  // Each player signs in for the token its scores carry.
+  std::vector<std::string> tokens;
+  {
+    httplib::Client c("127.0.0.1", port);
+    for (int i = 0; i < 16; ++i) {
+      auto r = c.Post("/api/login/login_post", "t_name=Load" + std::to_string(i) + "&t_prov=Bali", "application/x-www-form-urlencoded");
+      ASSERT_TRUE(r);
+      tokens.push_back(nlohmann::json::parse(r->body)["data"][0]["token"].get<std::string>());
+    }
+  }
 
   // Each client sends scores unique to it (client * 1,000,000 + n) and notes the acknowledged ones.
   std::mutex mu;
@@ -45,7 +55,8 @@ TEST_P(Durability, KillNineDuringLoadLosesNoAcknowledgedScore) {
       c.set_read_timeout(5);
       for (std::int64_t n = 0; !stop.load(); ++n) {
         std::int64_t score = t * 1'000'000 + n;
-        std::string body = "id_player=" + players[static_cast<size_t>(t)] + "&id_game=13&score=" + std::to_string(score);
+        std::string body = "id_player=" + players[static_cast<size_t>(t)] + "&id_game=13&score=" + std::to_string(score) +
+                           "&token=" + tokens[static_cast<size_t>(t)];
         ++sent;
         auto r = c.Post("/api/post_score/submit", body, "application/x-www-form-urlencoded");
         if (!r) break;  // the server died under this request: not acknowledged, and nothing after it

@@ -1,10 +1,15 @@
 // Every endpoint over HTTP against a real server on a loopback port, on both backends.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
+#include <tuple>
 #include <httplib.h>
 
 #include "admin.hpp"
+#include "sign_in.hpp"
 #include "test_support.hpp"
 
 namespace glintmask::server::testing {
@@ -103,7 +108,9 @@ TEST_P(EndpointTest, NamesAreStoredAndReturnedExactlyAsSent) {
     ASSERT_EQ(l.Status(), "true") << name;
     EXPECT_EQ(l.json["data"][0]["name"], name);
     std::string id = l.json["data"][0]["id_player"];
-    ASSERT_EQ(S().Score(id, "13", "10").Status(), "true");
+    ASSERT_EQ(S().Post("/api/post_score/submit", {{"id_player", id}, {"id_game", "13"}, {"score", "10"}, {"token", l.json["data"][0]["token"]}})
+                  .Status(),
+              "true");
     HttpResult b = S().Board(id, "all");
     EXPECT_EQ(b.json["myranking"]["name"], name);
   }
@@ -116,7 +123,12 @@ TEST_P(EndpointTest, LoginFindsThePlayerByNameAndProvince) {
   HttpResult reg = Register("Siti", "Aceh");
   HttpResult r = Login("Siti", "Aceh");
   ASSERT_EQ(r.Status(), "true");
-  EXPECT_EQ(r.json["data"][0], reg.json["data"][0]);
+  // The same profile, with a sign-in token of its own.
+  auto profile = r.json["data"][0], registered = reg.json["data"][0];
+  EXPECT_NE(profile["token"], registered["token"]);
+  profile.erase("token");
+  registered.erase("token");
+  EXPECT_EQ(profile, registered);
   EXPECT_EQ(Login("Siti", "Bali").Status(), "false");
   EXPECT_EQ(Login("siti", "Aceh").Status(), "false");
   EXPECT_EQ(Login("Nobody", "Aceh").Status(), "false");
@@ -174,7 +186,8 @@ TEST_P(EndpointTest, ScoreValidatesEveryValueAndChangesNothing) {
       {{"id_game", "12"}, {"score", "1"}},
       {{"id_player", id}, {"id_game", "12"}, {"score", "1"}, {"score", "2"}},
   };
-  for (const auto& fields : bad) {
+  for (Fields fields : bad) {
+    fields.emplace_back("token", S().Token(id));
     HttpResult r = S().Post("/api/post_score/submit", fields);
     EXPECT_EQ(r.status, 200) << EncodeForm(fields);
     EXPECT_EQ(r.Status(), "false") << EncodeForm(fields);
@@ -183,6 +196,54 @@ TEST_P(EndpointTest, ScoreValidatesEveryValueAndChangesNothing) {
   EXPECT_EQ(S().Board(id, "all").json["highscore"].size(), 0u);
   EXPECT_EQ(S().Score(id, "12", "5000").Status(), "true");  // exactly the ceiling
   EXPECT_EQ(S().Score(id, "13", "1000000").Status(), "true");
+}
+
+TEST_P(EndpointTest, ScoresNeedTheSignInTokenOfTheirPlayer) {
+  HttpResult reg = Register("Ayu", "Bali");
+  std::string id = reg.json["data"][0]["id_player"];
+  std::string first = reg.json["data"][0]["token"];
+  std::string later = Login("Ayu", "Bali").json["data"][0]["token"];
+  std::string other = Register("Eko", "Bali").json["data"][0]["token"];
+  ASSERT_EQ(first.size(), 64u);
+  auto score = [&](const Fields& extra) {
+    Fields f{{"id_player", id}, {"id_game", "12"}, {"score", "10"}};
+    f.insert(f.end(), extra.begin(), extra.end());
+    return S().Post("/api/post_score/submit", f);
+  };
+  const std::vector<std::pair<const char*, Fields>> refused = {
+      {"no token", {}},
+      {"another player's token", {{"token", other}}},
+      {"a made-up token", {{"token", std::string(64, 'a')}}},
+      {"an empty token", {{"token", ""}}},
+      {"a token twice", {{"token", first}, {"token", first}}},
+  };
+  for (const auto& [what, extra] : refused) {
+    HttpResult r = score(extra);
+    EXPECT_EQ(r.status, 200) << what;
+    EXPECT_EQ(r.Status(), "false") << what;
+    EXPECT_EQ(r.json["code"], "invalid_token") << what;
+  }
+  EXPECT_EQ(S().Db().CountScores(), 0);
+  // A token stays valid after later logins.
+  EXPECT_EQ(score({{"token", first}}).Status(), "true");
+  EXPECT_EQ(score({{"token", later}}).Status(), "true");
+  // Stored as hashes only.
+  std::vector<std::string> hashes;
+  S().Db().ForEachToken([&](std::int64_t, const std::string& h) { hashes.push_back(h); });
+  ASSERT_EQ(hashes.size(), 3u);
+  for (const std::string& h : hashes) EXPECT_TRUE(h != first && h != later && h != other);
+  EXPECT_NE(std::find(hashes.begin(), hashes.end(), SignInTokens::HashHex(first)), hashes.end());
+}
+
+TEST(ScoreAuth, OptionalAcceptsScoresWithoutATokenButNotWithAWrongOne) {
+  ServiceOptions o;
+  o.score_auth = ScoreAuth::Optional;
+  TestServer s(Backend::Sqlite, o);
+  std::string a = s.Register("A"), b = s.Register("B");
+  EXPECT_EQ(s.Post("/api/post_score/submit", {{"id_player", a}, {"id_game", "12"}, {"score", "1"}}).Status(), "true");
+  EXPECT_EQ(s.Post("/api/post_score/submit", {{"id_player", a}, {"id_game", "12"}, {"score", "1"}, {"token", s.Token(b)}}).Status(),
+            "false");
+  EXPECT_EQ(s.Score(a, "12", "2").Status(), "true");
 }
 
 // ---- leaderboard ----
@@ -262,12 +323,10 @@ TEST_P(EndpointTest, BannersListAbsoluteLinksServedByTheServer) {
   ASSERT_EQ(empty.Status(), "true");
   EXPECT_EQ(empty.json["data"].size(), 0u);
 
-  auto dir = MakeTempDir("banner");
-  const std::string png("\x89PNG\r\n\x1a\n-fake-image-bytes", 25);
-  std::ofstream(dir / "promo.PNG", std::ios::binary) << png;
-  std::int64_t second = AdminAddBanner(S().Db(), S().BannerDir(), "Second", dir / "promo.PNG", "later", 2);
-  std::int64_t first = AdminAddBanner(S().Db(), S().BannerDir(), "First", dir / "promo.PNG", "sooner", 1);
-  std::filesystem::remove_all(dir);
+  const std::string png = ReadFile(SamplePicture("astronaut.png"));
+  ASSERT_GT(png.size(), 100000u);
+  std::int64_t second = AdminAddBanner(S().Db(), S().BannerDir(), "Second", SamplePicture("camera.png"), "later", 2);
+  std::int64_t first = AdminAddBanner(S().Db(), S().BannerDir(), "First", SamplePicture("astronaut.png"), "sooner", 1);
 
   HttpResult r = S().Get("/api/get_ads/list");
   ASSERT_EQ(r.Status(), "true");
@@ -282,7 +341,7 @@ TEST_P(EndpointTest, BannersListAbsoluteLinksServedByTheServer) {
   HttpResult image = S().Get(link.substr(link.find("/api/")));
   EXPECT_EQ(image.status, 200);
   EXPECT_EQ(image.content_type, "image/png");
-  EXPECT_EQ(image.body, png);
+  EXPECT_EQ(image.body, png);  // streamed in pieces, whole at the other end
   EXPECT_EQ(r.json["data"][1]["id_adv"], std::to_string(second));
 
   EXPECT_EQ(S().Get("/api/banners/999.png").status, 404);
@@ -292,6 +351,116 @@ TEST_P(EndpointTest, BannersListAbsoluteLinksServedByTheServer) {
   AdminRemoveBanner(S().Db(), S().BannerDir(), first);
   EXPECT_EQ(S().Get(link.substr(link.find("/api/"))).status, 404);
   EXPECT_EQ(S().Get("/api/get_ads/list").json["data"].size(), 1u);
+}
+
+// ---- banner files (the folder is the same on both backends) ----
+
+TEST(BannerFiles, OnlyTheRegularFileOfAListedBannerIsServed) {
+  TestServer s(Backend::Sqlite);
+  std::int64_t id = AdminAddBanner(s.Db(), s.BannerDir(), "Promo", SamplePicture("astronaut.png"), "", 0);
+  const std::string name = std::to_string(id) + ".png";
+  const std::filesystem::path file = s.BannerDir() / name;
+  const std::string path = "/api/banners/" + name;
+  auto fetch = [&] {
+    RawConnection c(s.Port());
+    c.Send("GET " + path + " HTTP/1.1\r\nHost: t\r\n\r\n");
+    auto answers = SplitAnswers(c.ReadAnswers(1, 10000));
+    return answers.empty() ? RawAnswer{} : answers[0];
+  };
+  RawAnswer good = fetch();
+  EXPECT_EQ(good.status, 200);
+  EXPECT_EQ(good.body, ReadFile(SamplePicture("astronaut.png")));
+  EXPECT_NE(good.head.find("Cache-Control: public"), std::string::npos) << good.head;
+
+  const std::string kept = ReadFile(file);
+  std::filesystem::remove(file);
+  const std::vector<std::pair<const char*, std::function<void()>>> hostile = {
+      {"a link to a system file", [&] { std::filesystem::create_symlink("/etc/passwd", file); }},
+      {"a link to another picture", [&] { std::filesystem::create_symlink(SamplePicture("camera.png"), file); }},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }},
+      {"a folder", [&] { std::filesystem::create_directory(file); }},
+  };
+  for (const auto& [what, make] : hostile) {
+    make();
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(fetch().status, 404) << what;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << what;
+    std::filesystem::remove(file);
+  }
+  // A file named like a banner that the list does not hold.
+  std::ofstream(s.BannerDir() / "99.png", std::ios::binary) << kept;
+  EXPECT_EQ(s.Get("/api/banners/99.png").status, 404);
+  // The banner's file with another extension than the one stored.
+  std::ofstream(s.BannerDir() / (std::to_string(id) + ".gif"), std::ios::binary) << kept;
+  EXPECT_EQ(s.Get("/api/banners/" + std::to_string(id) + ".gif").status, 404);
+  std::ofstream(file, std::ios::binary) << kept;
+  EXPECT_EQ(fetch().status, 200);
+  // HEAD answers the length without the body.
+  HttpResult head = s.Request("HEAD", path);
+  EXPECT_EQ(head.status, 200);
+  EXPECT_TRUE(head.body.empty());
+}
+
+TEST(BannerFiles, AddKeepsOnlyWholePicturesUnderTheirRealFormat) {
+  TestServer s(Backend::Sqlite);
+  auto dir = MakeTempDir("pictures");
+  const std::string jpeg = ReadFile(SamplePicture("hubble_deep_field.jpg"));
+  const std::string png = ReadFile(SamplePicture("camera.png"));
+  // A PNG whose header claims 100000 x 100000 pixels.
+  std::string giant = png.substr(0, 33);
+  for (int at : {16, 20}) {
+    giant[at] = 0;
+    giant[at + 1] = 1;
+    giant[at + 2] = static_cast<char>(0x86);
+    giant[at + 3] = static_cast<char>(0xA0);
+  }
+  giant += png.substr(33);
+  const std::vector<std::tuple<const char*, std::string, std::string>> cases = {
+      {"text.png", "this is text, not a picture", ""},
+      {"empty.png", "", ""},
+      {"cut.png", png.substr(0, png.size() / 3), ""},
+      {"cut.jpg", jpeg.substr(0, 600), ""},
+      {"giant.png", giant, ""},
+      {"photo.png", jpeg, "jpg"},  // named .png, really a JPEG
+      {"plain", png, "png"},       // no extension at all
+  };
+  for (const auto& [file, bytes, ext] : cases) {
+    std::ofstream(dir / file, std::ios::binary) << bytes;
+    if (ext.empty()) {
+      EXPECT_THROW(AdminAddBanner(s.Db(), s.BannerDir(), "x", dir / file, "", 0), AdminError) << file;
+      continue;
+    }
+    std::int64_t id = AdminAddBanner(s.Db(), s.BannerDir(), "x", dir / file, "", 0);
+    EXPECT_EQ(ReadFile(s.BannerDir() / (std::to_string(id) + "." + ext)), bytes) << file;
+  }
+  auto list = s.Get("/api/get_ads/list");
+  ASSERT_EQ(list.json["data"].size(), 2u);
+  for (const auto& b : list.json["data"]) {
+    std::string link = b["link_adv"];
+    EXPECT_EQ(s.Get(link.substr(link.find("/api/"))).status, 200) << link;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(BannerFiles, LinksComeFromThePublicUrlElseAPlainHostHeader) {
+  HttpOptions h = TestServer::DefaultHttp();
+  TestServer plain(Backend::Sqlite, {}, h);
+  AdminAddBanner(plain.Db(), plain.BannerDir(), "Promo", SamplePicture("camera.png"), "", 0);
+  auto link_for = [](TestServer& s, const std::string& host) {
+    RawConnection c(s.Port());
+    c.Send("GET /api/get_ads/list HTTP/1.1\r\nHost: " + host + "\r\n\r\n");
+    auto answers = SplitAnswers(c.ReadAnswers(1, 10000));
+    if (answers.empty()) return std::string("<no answer>");
+    return nlohmann::json::parse(answers[0].body)["data"][0]["link_adv"].get<std::string>();
+  };
+  EXPECT_EQ(link_for(plain, "game.example:8080"), "http://game.example:8080/api/banners/1.png");
+  const std::string local = "http://127.0.0.1:" + std::to_string(plain.Port()) + "/api/banners/1.png";
+  EXPECT_EQ(link_for(plain, "evil.example/phish?"), local);
+  EXPECT_EQ(link_for(plain, "a\"b<script>"), local);
+  h.public_url = "https://cdn.game.example/api";
+  TestServer pub(Backend::Sqlite, {}, h);
+  AdminAddBanner(pub.Db(), pub.BannerDir(), "Promo", SamplePicture("camera.png"), "", 0);
+  EXPECT_EQ(link_for(pub, "game.example:8080"), "https://cdn.game.example/api/banners/1.png");
 }
 
 // ---- profile ----
@@ -396,37 +565,15 @@ TEST(HttpLimits, DefaultLimitLetsABurstOf500Through) {
 }
 
 // A storage whose reads of the version fail, to see a 500 without details.
-class BrokenVersionStorage : public Storage {
+class BrokenVersionStorage : public ForwardingStorage {
  public:
-  explicit BrokenVersionStorage(std::unique_ptr<Storage> inner) : in_(std::move(inner)) {}
-  std::string Describe() const override { return in_->Describe(); }
-  void Migrate() override { in_->Migrate(); }
-  int SchemaVersion() override { return in_->SchemaVersion(); }
-  std::optional<std::int64_t> InsertPlayer(const std::string& n, const std::string& p, TimeUs t) override { return in_->InsertPlayer(n, p, t); }
-  std::optional<PlayerRow> FindPlayer(std::int64_t id) override { return in_->FindPlayer(id); }
-  std::optional<PlayerRow> FindPlayerByName(const std::string& n, const std::string& p) override { return in_->FindPlayerByName(n, p); }
-  void ForEachPlayer(const std::function<void(PlayerRow&&)>& fn) override { in_->ForEachPlayer(fn); }
+  using ForwardingStorage::ForwardingStorage;
   void InsertScores(std::vector<ScoreRow>& rows) override {
     if (fail_scores) throw StorageError("disk on fire at /secret/path");
-    in_->InsertScores(rows);
+    ForwardingStorage::InsertScores(rows);
   }
-  void ForEachScore(TimeUs a, TimeUs b, const std::function<void(const ScoreRow&)>& fn) override { in_->ForEachScore(a, b, fn); }
-  std::int64_t CountScores() override { return in_->CountScores(); }
-  std::int64_t InsertEvent(const EventRow& r) override { return in_->InsertEvent(r); }
-  bool DeleteEvent(std::int64_t id) override { return in_->DeleteEvent(id); }
-  std::vector<EventRow> ListEvents() override { return in_->ListEvents(); }
-  std::int64_t InsertVersion(const std::string& v, const std::string& d, TimeUs t) override { return in_->InsertVersion(v, d, t); }
   std::optional<VersionRow> LatestVersion() override { throw StorageError("secret detail: table versions is gone"); }
-  std::int64_t InsertBanner(const BannerRow& r) override { return in_->InsertBanner(r); }
-  bool DeleteBanner(std::int64_t id) override { return in_->DeleteBanner(id); }
-  std::vector<BannerRow> ListBanners() override { return in_->ListBanners(); }
-  std::int64_t MaxPlayerId() override { return in_->MaxPlayerId(); }
-  std::int64_t MaxScoreId() override { return in_->MaxScoreId(); }
-  void BulkInsert(const std::vector<PlayerRow>& p, const std::vector<ScoreRow>& s) override { in_->BulkInsert(p, s); }
   std::atomic<bool> fail_scores{false};
-
- private:
-  std::unique_ptr<Storage> in_;
 };
 
 TEST(HttpLimits, InternalErrorIs500WithoutDetails) {
@@ -448,6 +595,77 @@ TEST(HttpLimits, InternalErrorIs500WithoutDetails) {
   EXPECT_EQ(s.Board(id, "all").json["highscore"].size(), 0u);
   broken->fail_scores = false;
   EXPECT_EQ(s.Score(id, "12", "10").Status(), "true");
+}
+
+// ---- limits against abuse ----
+
+TEST(AbuseLimits, GuessingTheProvinceOfANameIsSlowedPerNameAndPerAddress) {
+  ServiceOptions o;
+  o.failed_logins_per_minute_per_name = 4;
+  o.failed_logins_per_minute_per_address = 1000;
+  TestServer s(Backend::Sqlite, o);
+  s.Register("Juara", "Papua");
+  auto login = [&](const std::string& name, const std::string& prov) {
+    return s.Post("/api/login/login_post", {{"t_name", name}, {"t_prov", prov}});
+  };
+  // Four wrong provinces, then even the right one waits: the name is being guessed.
+  for (const char* prov : {"Aceh", "Bali", "Banten", "Bengkulu"}) EXPECT_EQ(login("Juara", prov).json["code"], "unknown_player");
+  HttpResult limited = login("Juara", "Papua");
+  EXPECT_EQ(limited.Status(), "false");
+  EXPECT_EQ(limited.json["code"], "too_many_attempts");
+  // Other names are not held up by it.
+  s.Register("Lain", "Bali");
+  EXPECT_EQ(login("Lain", "Bali").Status(), "true");
+
+  ServiceOptions by_address;
+  by_address.failed_logins_per_minute_per_address = 3;
+  by_address.failed_logins_per_minute_per_name = 1000;
+  TestServer t(Backend::Sqlite, by_address);
+  t.Register("Ada", "Bali");
+  for (const char* name : {"X1", "X2", "X3"})
+    EXPECT_EQ(t.Post("/api/login/login_post", {{"t_name", name}, {"t_prov", "Bali"}}).json["code"], "unknown_player");
+  EXPECT_EQ(t.Post("/api/login/login_post", {{"t_name", "Ada"}, {"t_prov", "Bali"}}).json["code"], "too_many_attempts");
+}
+
+TEST(AbuseLimits, RegistrationsPerAddressAreLimited) {
+  ServiceOptions o;
+  o.registrations_per_hour = 3;
+  TestServer s(Backend::Sqlite, o);
+  for (const char* name : {"R1", "R2", "R3"}) EXPECT_FALSE(s.Register(name).empty());
+  HttpResult r = s.Post("/api/register/register_post", {{"t_name", "R4"}, {"t_prov", "Bali"}, {"t_tnc", "1"}});
+  EXPECT_EQ(r.Status(), "false");
+  EXPECT_EQ(r.json["code"], "too_many_registrations");
+  std::int64_t players = 0;
+  s.Db().ForEachPlayer([&](PlayerRow&&) { ++players; });
+  EXPECT_EQ(players, 3);
+}
+
+// Counts the lookups of single players, to see which requests reach the database.
+class CountingStorage : public ForwardingStorage {
+ public:
+  using ForwardingStorage::ForwardingStorage;
+  std::optional<PlayerRow> FindPlayer(std::int64_t id) override {
+    ++lookups;
+    return ForwardingStorage::FindPlayer(id);
+  }
+  std::atomic<int> lookups{0};
+};
+
+TEST(AbuseLimits, UnknownPlayerIdsAreAnsweredFromMemory) {
+  TestDatabase db(Backend::Sqlite);
+  auto storage = std::make_unique<CountingStorage>(db.Open());
+  CountingStorage* counting = storage.get();
+  TestServer s(std::move(storage), db.Dir());
+  for (int i = 0; i < 50; ++i) {
+    EXPECT_EQ(s.Board("3", "all").json["code"], "unknown_player");
+    EXPECT_EQ(s.Post("/api/get_profile/profile", {{"t_id_player", "3"}}).json["code"], "unknown_player");
+  }
+  EXPECT_EQ(counting->lookups, 1);
+  // Registering the ID ends its time in the cache at once.
+  s.Register("P1");
+  s.Register("P2");
+  ASSERT_EQ(s.Register("P3"), "3");
+  EXPECT_EQ(s.Board("3", "all").Status(), "true");
 }
 
 }  // namespace

@@ -152,7 +152,7 @@ TEST_P(LeaderboardRules, ConcurrentScoresAndQueriesEndInTheRightOrder) {
       c.set_tcp_nodelay(true);
       for (int n = 0; n < 40; ++n) {
         std::string score = std::to_string((n * 37 + static_cast<int>(t) * 11) % 1000);
-        auto r = c.Post("/api/post_score/submit", "id_player=" + ids[t] + "&id_game=14&score=" + score,
+        auto r = c.Post("/api/post_score/submit", "id_player=" + ids[t] + "&id_game=14&score=" + score + "&token=" + S().Token(ids[t]),
                         "application/x-www-form-urlencoded");
         if (!r || r->body.find("\"status\":\"true\"") == std::string::npos) ++failures;
         auto b = c.Post("/api/get_leaderboard/highscore", "id_player=" + ids[t] + "&filter=monthly",
@@ -185,11 +185,12 @@ class Restart : public ::testing::TestWithParam<Backend> {};
 TEST_P(Restart, BoardsAndPlayersSurviveARestart) {
   GM_REQUIRE_BACKEND(GetParam());
   TestDatabase db(GetParam());
-  std::string a, b;
+  std::string a, b, token;
   {
     TestServer s(db.Open(), db.Dir());
     a = s.Register("A");
     b = s.Register("B");
+    token = s.Token(a);
     s.Clock().Set(At("2024-02-20T10:00:00+07:00"));
     s.Score(a, "12", "700");
     s.Clock().Set(At("2024-03-05T10:00:00+07:00"));
@@ -210,6 +211,8 @@ TEST_P(Restart, BoardsAndPlayersSurviveARestart) {
   EXPECT_EQ(all_r.json["highscore"][0]["score"], "700");
   EXPECT_EQ(all_r.json["myranking"]["ranking"], "2");
   EXPECT_EQ(s.Post("/api/login/login_post", {{"t_name", "A"}, {"t_prov", "Bali"}}).json["data"][0]["id_player"], a);
+  // Sign-in tokens outlive the restart (their hashes are stored).
+  EXPECT_EQ(s.Post("/api/post_score/submit", {{"id_player", a}, {"id_game", "12"}, {"score", "1"}, {"token", token}}).Status(), "true");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Restart, kBackends, BackendName);

@@ -21,11 +21,11 @@ class StorageTest : public ::testing::TestWithParam<Backend> {
 };
 
 TEST_P(StorageTest, MigrationsAreIdempotent) {
-  EXPECT_EQ(s_->SchemaVersion(), 1);
+  EXPECT_EQ(s_->SchemaVersion(), 2);
   s_->Migrate();
   auto again = db_->Open();
   again->Migrate();
-  EXPECT_EQ(again->SchemaVersion(), 1);
+  EXPECT_EQ(again->SchemaVersion(), 2);
 }
 
 TEST_P(StorageTest, PlayersAreUniquePerNameAndProvince) {

@@ -1,6 +1,9 @@
 #include "test_support.hpp"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <libpq-fe.h>
 #include <poll.h>
 #include <signal.h>
@@ -8,6 +11,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <chrono>
 #include <cstdlib>
 #include <httplib.h>
@@ -137,6 +142,14 @@ void TestServer::Init(std::unique_ptr<Storage> storage, ServiceOptions service, 
   clock_ = std::make_shared<ManualClock>(start);
   service.banner_dir = banner_dir_;
   service.event_cache_us = 0;
+  // Every test client comes from 127.0.0.1: the per-address limits on registrations and failed
+  // logins stay off unless a test sets values of its own.
+  const ServiceOptions defaults;
+  if (service.registrations_per_hour == defaults.registrations_per_hour) service.registrations_per_hour = 0;
+  if (service.failed_logins_per_minute_per_address == defaults.failed_logins_per_minute_per_address)
+    service.failed_logins_per_minute_per_address = 0;
+  if (service.failed_logins_per_minute_per_name == defaults.failed_logins_per_minute_per_name)
+    service.failed_logins_per_minute_per_name = 0;
   service_ = std::make_unique<GameService>(std::move(storage), clock_, std::move(service));
   service_->Start();
   http_ = std::make_unique<HttpServer>(*service_, std::move(http));
@@ -193,11 +206,20 @@ std::string TestServer::Register(const std::string& name, const std::string& pro
   HttpResult r = Post("/api/register/register_post", {{"t_name", name}, {"t_prov", prov}, {"t_tnc", "1"}});
   EXPECT_EQ(r.Status(), "true") << r.body;
   if (r.Status() != "true") return "";
-  return r.json["data"][0]["id_player"].get<std::string>();
+  std::string id = r.json["data"][0]["id_player"].get<std::string>();
+  tokens_[id] = r.json["data"][0].value("token", "");
+  return id;
+}
+
+std::string TestServer::Token(const std::string& id) const {
+  auto it = tokens_.find(id);
+  return it == tokens_.end() ? "" : it->second;
 }
 
 HttpResult TestServer::Score(const std::string& id, const std::string& game, const std::string& score) {
-  return Post("/api/post_score/submit", {{"id_player", id}, {"id_game", game}, {"score", score}});
+  Fields fields{{"id_player", id}, {"id_game", game}, {"score", score}};
+  if (auto it = tokens_.find(id); it != tokens_.end()) fields.emplace_back("token", it->second);
+  return Post("/api/post_score/submit", fields);
 }
 
 HttpResult TestServer::Board(const std::string& id, const std::string& filter) {
@@ -297,6 +319,112 @@ RunResult RunCommand(const std::vector<std::string>& argv, int timeout_ms) {
   r.status = p.Wait(std::max<long>(1000, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count()));
   r.err += p.Stderr();
   return r;
+}
+
+}  // namespace glintmask::server::testing
+
+namespace glintmask::server::testing {
+
+RawConnection::RawConnection(int port, const std::string& from) {
+  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd_ < 0) return;
+  sockaddr_in src{};
+  src.sin_family = AF_INET;
+  ::inet_pton(AF_INET, from.c_str(), &src.sin_addr);
+  sockaddr_in dst{};
+  dst.sin_family = AF_INET;
+  dst.sin_port = htons(static_cast<std::uint16_t>(port));
+  ::inet_pton(AF_INET, "127.0.0.1", &dst.sin_addr);
+  if (::bind(fd_, reinterpret_cast<sockaddr*>(&src), sizeof src) != 0 ||
+      ::connect(fd_, reinterpret_cast<sockaddr*>(&dst), sizeof dst) != 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+RawConnection::~RawConnection() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+RawConnection::RawConnection(RawConnection&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), received_(std::move(other.received_)) {}
+
+bool RawConnection::Send(const std::string& bytes) {
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    sent += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+namespace {
+// Reads what is there within `ms`; -1 on close or error, else the bytes read (0: nothing yet).
+ssize_t ReadSome(int fd, std::string& into, int ms) {
+  pollfd p{fd, POLLIN, 0};
+  int r = ::poll(&p, 1, ms);
+  if (r <= 0) return 0;
+  char buf[65536];
+  ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+  if (n <= 0) return -1;
+  into.append(buf, static_cast<size_t>(n));
+  return n;
+}
+}  // namespace
+
+std::string RawConnection::ReadAnswers(int count, int timeout_ms) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (static_cast<int>(SplitAnswers(received_).size()) < count) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+    if (left <= 0) break;
+    if (ReadSome(fd_, received_, static_cast<int>(left)) < 0) break;
+  }
+  return received_;
+}
+
+bool RawConnection::ClosedWithin(int timeout_ms) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return false;
+    if (ReadSome(fd_, received_, static_cast<int>(left)) < 0) return true;
+  }
+}
+
+std::vector<RawAnswer> SplitAnswers(const std::string& bytes) {
+  std::vector<RawAnswer> out;
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    size_t end = bytes.find("\r\n\r\n", pos);
+    if (end == std::string::npos) break;
+    RawAnswer a;
+    a.head = bytes.substr(pos, end + 4 - pos);
+    if (a.head.rfind("HTTP/1.", 0) != 0 || a.head.size() < 12) break;
+    a.status = std::atoi(a.head.c_str() + 9);
+    size_t length = 0;
+    std::string lower = a.head;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (size_t cl = lower.find("\r\ncontent-length:"); cl != std::string::npos) length = std::strtoull(lower.c_str() + cl + 17, nullptr, 10);
+    if (bytes.size() < end + 4 + length) break;
+    a.body = bytes.substr(end + 4, length);
+    pos = end + 4 + length;
+    if (a.status != 100) out.push_back(std::move(a));
+  }
+  return out;
+}
+
+}  // namespace glintmask::server::testing
+
+namespace glintmask::server::testing {
+
+std::filesystem::path SamplePicture(const std::string& name) {
+  return std::filesystem::path("/usr/lib/python3/dist-packages/skimage/data") / name;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 }  // namespace glintmask::server::testing

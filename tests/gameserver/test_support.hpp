@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -62,6 +64,39 @@ class TestDatabase {
   std::string schema_;
 };
 
+// A storage that hands every call to another; tests override the calls they break or watch.
+class ForwardingStorage : public Storage {
+ public:
+  explicit ForwardingStorage(std::unique_ptr<Storage> inner) : in_(std::move(inner)) {}
+  std::string Describe() const override { return in_->Describe(); }
+  void Migrate() override { in_->Migrate(); }
+  int SchemaVersion() override { return in_->SchemaVersion(); }
+  std::optional<std::int64_t> InsertPlayer(const std::string& n, const std::string& p, TimeUs t) override { return in_->InsertPlayer(n, p, t); }
+  std::optional<PlayerRow> FindPlayer(std::int64_t id) override { return in_->FindPlayer(id); }
+  std::optional<PlayerRow> FindPlayerByName(const std::string& n, const std::string& p) override { return in_->FindPlayerByName(n, p); }
+  void ForEachPlayer(const std::function<void(PlayerRow&&)>& fn) override { in_->ForEachPlayer(fn); }
+  void InsertScores(std::vector<ScoreRow>& rows) override { in_->InsertScores(rows); }
+  void ForEachScore(TimeUs a, TimeUs b, const std::function<void(const ScoreRow&)>& fn) override { in_->ForEachScore(a, b, fn); }
+  std::int64_t CountScores() override { return in_->CountScores(); }
+  std::int64_t InsertEvent(const EventRow& r) override { return in_->InsertEvent(r); }
+  bool DeleteEvent(std::int64_t id) override { return in_->DeleteEvent(id); }
+  std::vector<EventRow> ListEvents() override { return in_->ListEvents(); }
+  std::int64_t InsertVersion(const std::string& v, const std::string& d, TimeUs t) override { return in_->InsertVersion(v, d, t); }
+  std::optional<VersionRow> LatestVersion() override { return in_->LatestVersion(); }
+  std::int64_t InsertBanner(const BannerRow& r) override { return in_->InsertBanner(r); }
+  bool DeleteBanner(std::int64_t id) override { return in_->DeleteBanner(id); }
+  std::vector<BannerRow> ListBanners() override { return in_->ListBanners(); }
+  void InsertToken(std::int64_t p, const std::string& h, TimeUs t) override { in_->InsertToken(p, h, t); }
+  void ForEachToken(const std::function<void(std::int64_t, const std::string&)>& fn) override { in_->ForEachToken(fn); }
+  void Probe() override { in_->Probe(); }
+  std::int64_t MaxPlayerId() override { return in_->MaxPlayerId(); }
+  std::int64_t MaxScoreId() override { return in_->MaxScoreId(); }
+  void BulkInsert(const std::vector<PlayerRow>& p, const std::vector<ScoreRow>& s) override { in_->BulkInsert(p, s); }
+
+ private:
+  std::unique_ptr<Storage> in_;
+};
+
 struct HttpResult {
   int status = 0;
   std::string body;
@@ -73,7 +108,9 @@ struct HttpResult {
 using Fields = std::vector<std::pair<std::string, std::string>>;
 std::string EncodeForm(const Fields& fields);
 
-// GameService + HttpServer on 127.0.0.1:0, with a clock that stands still until moved.
+// GameService + HttpServer on 127.0.0.1:0, with a clock that stands still until moved. The
+// per-address registration and failed-login limits are off unless the options set other values
+// than the defaults.
 class TestServer {
  public:
   TestServer(Backend backend, ServiceOptions service = {}, HttpOptions http = DefaultHttp(),
@@ -92,14 +129,17 @@ class TestServer {
   HttpResult Request(const std::string& method, const std::string& path, const std::string& body = "",
                      const std::string& content_type = "");
 
-  // Registers and returns the player ID (asserts success).
+  // Registers and returns the player ID (asserts success); keeps the player's sign-in token,
+  // which Score() sends.
   std::string Register(const std::string& name, const std::string& prov = "Bali");
+  std::string Token(const std::string& id) const;
   HttpResult Score(const std::string& id, const std::string& game, const std::string& score);
   HttpResult Board(const std::string& id, const std::string& filter);
 
   ManualClock& Clock() { return *clock_; }
   GameService& Service() { return *service_; }
   Storage& Db() { return service_->GetStorage(); }
+  HttpServer& Http() { return *http_; }
   int Port() const { return port_; }
   const std::filesystem::path& BannerDir() const { return banner_dir_; }
 
@@ -112,6 +152,7 @@ class TestServer {
   std::unique_ptr<HttpServer> http_;
   std::unique_ptr<httplib::Client> client_;
   int port_ = 0;
+  std::map<std::string, std::string> tokens_;
 };
 
 // A child process with its stdout read line by line.
@@ -145,5 +186,42 @@ struct RunResult {
 RunResult RunCommand(const std::vector<std::string>& argv, int timeout_ms = 60000);
 
 std::filesystem::path MakeTempDir(const std::string& tag);
+
+// A sample picture packaged by Debian (python3-skimage), e.g. "astronaut.png".
+std::filesystem::path SamplePicture(const std::string& name);
+std::string ReadFile(const std::filesystem::path& path);
+
+// A plain TCP connection for traffic that no well-behaved client sends: raw bytes, slow bytes,
+// many connections, from a chosen loopback source address (127.0.0.2 and up).
+class RawConnection {
+ public:
+  RawConnection(int port, const std::string& from = "127.0.0.1");
+  ~RawConnection();
+  RawConnection(RawConnection&& other) noexcept;
+  RawConnection(const RawConnection&) = delete;
+  RawConnection& operator=(const RawConnection&) = delete;
+  bool Connected() const { return fd_ >= 0; }
+  // False when the peer closed or reset the connection.
+  bool Send(const std::string& bytes);
+  // Reads until `count` whole answers (header + Content-Length body) arrived, the peer closed,
+  // or `timeout_ms` passed; returns what was read.
+  std::string ReadAnswers(int count, int timeout_ms);
+  // True when the peer closes the connection (EOF or reset) within `timeout_ms`; bytes that
+  // arrive before are kept in Received().
+  bool ClosedWithin(int timeout_ms);
+  const std::string& Received() const { return received_; }
+
+ private:
+  int fd_ = -1;
+  std::string received_;
+};
+
+// The answers in `bytes` (status code and body of each), in order.
+struct RawAnswer {
+  int status = 0;
+  std::string head;
+  std::string body;
+};
+std::vector<RawAnswer> SplitAnswers(const std::string& bytes);
 
 }  // namespace glintmask::server::testing

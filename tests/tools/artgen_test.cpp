@@ -213,6 +213,40 @@ TEST_F(ArtgenOutput, EveryPictureHasItsManifestSizeAndRealContent) {
   }
 }
 
+// Mean difference (0..255 per channel) between two rows of a picture.
+double RowDifference(const Pixels& p, int a, int b) {
+  double sum = 0;
+  for (int x = 0; x < p.width; ++x) {
+    const std::uint32_t u = p.argb[static_cast<std::size_t>(a) * p.width + x];
+    const std::uint32_t v = p.argb[static_cast<std::size_t>(b) * p.width + x];
+    for (int shift : {0, 8, 16}) sum += std::abs(int((u >> shift) & 0xFF) - int((v >> shift) & 0xFF));
+  }
+  return sum / (3.0 * p.width);
+}
+
+// A background a game scene scrolls vertically repeats from bottom to top: its last row runs
+// on into its first about as smoothly as neighbouring rows inside the picture do.
+TEST_F(ArtgenOutput, VerticallyScrolledBackgroundsJoinBottomToTop) {
+  const nlohmann::json art = ReadJson(Art() / "manifest.json");
+  int checked = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(GLINTMASK_SOURCE_DIR) / "assets/minigame")) {
+    const nlohmann::json scene = ReadJson(entry.path());
+    if (!scene.contains("background") || scene["background"].value("scrollSpeed", 0.0) == 0.0) continue;
+    const std::string name = scene["background"].value("texture", std::string());
+    SCOPED_TRACE(entry.path().filename().string() + ": " + name);
+    ASSERT_TRUE(art.contains(name));
+    Pixels p;
+    ASSERT_TRUE(LoadPng(Art() / art.at(name).at("file").get<std::string>(), p));
+    double meanStep = 0;
+    for (int y = 1; y < p.height; ++y) meanStep += RowDifference(p, y - 1, y) / (p.height - 1);
+    const double seam = RowDifference(p, p.height - 1, 0);
+    EXPECT_LE(seam, 4 * meanStep + 2) << "the seam stands out (mean step inside " << meanStep << ")";
+    EXPECT_GT(RowDifference(p, 0, p.height / 4), 1.0) << "no plain colour";
+    ++checked;
+  }
+  EXPECT_GE(checked, 2) << "the turtle and the duck fields scroll";
+}
+
 TEST_F(ArtgenOutput, OffVariantsAreGreyerThanTheirOnPictures) {
   const nlohmann::json art = ReadJson(Art() / "manifest.json");
   int pairs = 0;

@@ -2,7 +2,9 @@
 // game into an asset folder, the same bytes on every run.
 //
 //   glintmask_artgen OUT_DIR               writes OUT_DIR/art/*.png, art/manifest.json,
-//                                          OUT_DIR/sound/*.wav, sound/manifest.json
+//                                          OUT_DIR/sound/*.wav, sound/manifest.json,
+//                                          OUT_DIR/models/*.gltf, models/manifest.json,
+//                                          OUT_DIR/targets/*.png, targets.json, cards.pdf
 //   glintmask_artgen --contact-sheet X.png one sheet with every picture, for review
 //                    [--only a,b] [--thumb N] only names containing a or b, N-pixel thumbnails
 //   glintmask_artgen --list                the picture and sound tables, in Markdown
@@ -20,7 +22,9 @@
 #include <string>
 
 #include "canvas.hpp"
+#include "cards.hpp"
 #include "contact_sheet.hpp"
+#include "models.hpp"
 #include "pictures.hpp"
 #include "sounds.hpp"
 #include "wav.hpp"
@@ -122,6 +126,8 @@ int main(int argc, char** argv) {
     if (!outDir.empty()) {
       WritePictures(pictures, fonts, fs::path(outDir) / "art");
       WriteSounds(sounds, fs::path(outDir) / "sound");
+      artgen::WriteModels(fs::path(outDir) / "models");
+      artgen::WriteCards(fs::path(outDir) / "targets", fonts);
     }
     if (!contactSheet.empty()) {
       std::vector<artgen::PictureRecipe> shown;

@@ -7,6 +7,7 @@ std::vector<PictureRecipe> AllPictures() {
   AddCharacterPictures(out);
   AddFlavourPictures(out);
   AddObjectPictures(out);
+  AddMinigamePictures(out);
   AddUiPictures(out);
   AddBackgroundPictures(out);
   AddMenuPictures(out);

@@ -29,6 +29,7 @@ std::vector<PictureRecipe> AllPictures();
 void AddCharacterPictures(std::vector<PictureRecipe>& out);
 void AddFlavourPictures(std::vector<PictureRecipe>& out);
 void AddObjectPictures(std::vector<PictureRecipe>& out);
+void AddMinigamePictures(std::vector<PictureRecipe>& out);
 void AddUiPictures(std::vector<PictureRecipe>& out);
 void AddBackgroundPictures(std::vector<PictureRecipe>& out);
 void AddMenuPictures(std::vector<PictureRecipe>& out);

@@ -187,112 +187,87 @@ void DrawLoading(Canvas& c) {
   Hill(cr, 1150, 18, 1.4, 1.0, palette::kGreen);
 }
 
+// The turtle game's field scrolls vertically without end, so the picture tiles top to
+// bottom: the shading is one full cycle over the height, and every mark near an edge is
+// drawn again one height away, so the bottom row runs on into the top row.
 void DrawKuraKuraField(Canvas& c) {
   cairo_t* cr = c.cr();
   cairo_new_path(cr);
-  cairo_rectangle(cr, 0, 0, kW, 300);
-  VerticalGradient(cr, 0, 300, {{0, Hex(0x6FC6FF)}, {1, Hex(0xCDEFFF)}});
-  Sun(cr, 580, 120, 58);
-  Cloud(cr, 150, 110, 0.8);
-  Cloud(cr, 420, 200, 0.55, 0.95);
-  // Sea down to the beach.
-  cairo_new_path(cr);
-  cairo_rectangle(cr, 0, 290, kW, 1000);
-  VerticalGradient(cr, 290, 1100, {{0, Hex(0x4FD6E0)}, {0.45, Hex(0x26A9D9)}, {1, Hex(0x1D7FC4)}});
-  cairo_new_path(cr);
-  cairo_move_to(cr, 0, 292);
-  cairo_line_to(cr, kW, 292);
-  Stroke(cr, palette::kWhite, 5, 0.7);
+  cairo_rectangle(cr, 0, 0, kW, kH);
+  VerticalGradient(cr, 0, kH, {{0, Hex(0x2AAEDC)}, {0.5, Hex(0x1E86C8)}, {1, Hex(0x2AAEDC)}});
   Random rnd(7);
-  for (int i = 0; i < 26; ++i) {
-    const double x = rnd.Range(-20, 700);
-    const double y = rnd.Range(330, 1020);
-    const double w = rnd.Range(40, 90) * (0.6 + y / 1200);
-    cairo_new_path(cr);
-    cairo_move_to(cr, x, y);
-    cairo_curve_to(cr, x + w * 0.25, y - 10, x + w * 0.5, y - 10, x + w * 0.5, y);
-    cairo_curve_to(cr, x + w * 0.75, y - 10, x + w, y - 10, x + w, y);
-    Stroke(cr, palette::kWhite, 4, 0.35);
-  }
-  for (int i = 0; i < 8; ++i) {
-    const Point at = rnd.In(30, 690, 320, 980);
-    Sparkle(cr, at.x, at.y, rnd.Range(6, 11), 0.6);
-  }
-  // Beach with a foamy shoreline.
-  auto shore = [&](double y, double amp) {
-    cairo_new_path(cr);
-    cairo_move_to(cr, -10, kH + 10);
-    for (int i = 0; i <= 36; ++i) {
-      const double x = -10 + i * 740.0 / 36;
-      cairo_line_to(cr, x, y + amp * std::sin(x / 60.0) + amp * 0.5 * std::sin(x / 23.0 + 1));
-    }
-    cairo_line_to(cr, kW + 10, kH + 10);
-    cairo_close_path(cr);
+  auto wrapped = [&](double y, double reach, const std::function<void(double)>& draw) {
+    draw(y);
+    if (y < reach) draw(y + kH);
+    if (y > kH - reach) draw(y - kH);
   };
-  shore(1056, 10);
-  FillFlat(cr, palette::kWhite, 0.85);
-  shore(1080, 9);
-  FillShaded(cr, palette::kSand, 0.1);
-  for (int i = 0; i < 40; ++i) {
-    cairo_new_path(cr);
-    const Point at = rnd.In(0, 720, 1100, 1280);
-    Circle(cr, at.x, at.y, rnd.Range(1.5, 3));
-    FillFlat(cr, Hex(0xE2B96A), 0.7);
+  // Soft light bands drifting across the water: layers of faint strips, widest first.
+  for (int i = 0; i < 6; ++i) {
+    const double y = rnd.Range(0, kH);
+    const double h = rnd.Range(40, 90);
+    wrapped(y, h, [&](double at) {
+      for (double f : {1.0, 0.66, 0.33}) {
+        cairo_new_path(cr);
+        cairo_rectangle(cr, 0, at - h * f / 2, kW, h * f);
+        FillFlat(cr, palette::kWhite, 0.018);
+      }
+    });
   }
-  // A starfish and two shells.
-  cairo_new_path(cr);
-  Star(cr, 110, 1190, 34, 15, 5, 0.3);
-  FillOutline(cr, Hex(0xFF8A5B), 5);
-  for (int i = 0; i < 5; ++i) {
-    const double a = 0.3 - kPi / 2 + i * 2 * kPi / 5;
-    cairo_new_path(cr);
-    Circle(cr, 110 + 16 * std::cos(a), 1190 + 16 * std::sin(a), 2.5);
-    FillFlat(cr, palette::kCream);
-  }
-  for (auto [x, y, colour] : {std::tuple{600.0, 1210.0, palette::kPink}, {520.0, 1160.0, palette::kCream}}) {
-    cairo_new_path(cr);
-    cairo_move_to(cr, x, y + 22);
-    cairo_arc(cr, x, y + 22, 26, kPi, 2 * kPi);
-    cairo_close_path(cr);
-    FillOutline(cr, colour, 4);
-    for (int k = -2; k <= 2; ++k) {
+  for (int i = 0; i < 34; ++i) {
+    const double x = rnd.Range(-20, 700);
+    const double y = rnd.Range(0, kH);
+    const double w = rnd.Range(45, 90);
+    wrapped(y, 20, [&](double at) {
       cairo_new_path(cr);
-      cairo_move_to(cr, x, y + 20);
-      cairo_line_to(cr, x + k * 10, y);
-      Stroke(cr, OutlineFor(colour), 2.5, 0.7);
-    }
+      cairo_move_to(cr, x, at);
+      cairo_curve_to(cr, x + w * 0.25, at - 10, x + w * 0.5, at - 10, x + w * 0.5, at);
+      cairo_curve_to(cr, x + w * 0.75, at - 10, x + w, at - 10, x + w, at);
+      Stroke(cr, palette::kWhite, 4, 0.35);
+    });
+  }
+  for (int i = 0; i < 12; ++i) {
+    const Point at = rnd.In(30, 690, 0, kH);
+    const double size = rnd.Range(6, 11);
+    wrapped(at.y, size + 2, [&](double y) { Sparkle(cr, at.x, y, size, 0.6); });
+  }
+  // Bubbles rising.
+  for (int i = 0; i < 18; ++i) {
+    const Point at = rnd.In(20, 700, 0, kH);
+    const double r = rnd.Range(4, 12);
+    wrapped(at.y, r + 3, [&](double y) {
+      cairo_new_path(cr);
+      Circle(cr, at.x, y, r);
+      Stroke(cr, palette::kWhite, 2.5, 0.45);
+      cairo_new_path(cr);
+      Circle(cr, at.x - r * 0.35, y - r * 0.35, r * 0.25);
+      FillFlat(cr, palette::kWhite, 0.5);
+    });
   }
 }
 
+// The duck climbs through the sky and the field scrolls vertically without end, so the
+// picture tiles top to bottom like the turtle's sea: one shading cycle over the height and
+// clouds near an edge drawn again one height away.
 void DrawBebekField(Canvas& c) {
   cairo_t* cr = c.cr();
   cairo_new_path(cr);
   cairo_rectangle(cr, 0, 0, kW, kH);
-  VerticalGradient(cr, 0, kH, {{0, Hex(0x5FB8F5)}, {0.6, Hex(0xA9DDFF)}, {1, Hex(0xE6F7FF)}});
-  Sun(cr, 600, 150, 56);
-  const double clouds[][3] = {{140, 120, 0.8}, {470, 330, 0.6}, {120, 520, 0.7},
-                              {590, 660, 0.8}, {260, 820, 0.55}, {620, 960, 0.5}};
-  for (const auto& cl : clouds) Cloud(cr, cl[0], cl[1], cl[2], 0.92);
-  Hill(cr, 1090, 30, 0.9, 0.6, Hex(0x9BD861));
-  Hill(cr, 1160, 20, 1.4, 2.4, palette::kGreen);
-  // A pond with reeds at the bottom, where a duck lives.
-  cairo_new_path(cr);
-  Ellipse(cr, 470, 1220, 190, 40);
-  FillOutline(cr, Hex(0x4DB8E8), 5);
-  Gloss(cr, 430, 1208, 80, 6, 0.5);
-  for (double x : {292.0, 308.0, 640.0, 656.0}) {
-    cairo_new_path(cr);
-    cairo_move_to(cr, x, 1226);
-    cairo_curve_to(cr, x - 4, 1190, x + 4, 1170, x, 1150);
-    Stroke(cr, palette::kLeaf, 5);
-    cairo_new_path(cr);
-    RoundedRect(cr, x - 5, 1140, 10, 26, 5);
-    FillOutline(cr, Hex(0x9C6B3C), 2.5);
+  VerticalGradient(cr, 0, kH, {{0, Hex(0x7CC8F8)}, {0.5, Hex(0xB4E2FF)}, {1, Hex(0x7CC8F8)}});
+  // Clouds at every height; a cloud reaches about 110 px above and below its centre.
+  const double clouds[][3] = {{140, 60, 0.8},  {470, 250, 0.6}, {120, 440, 0.7}, {590, 620, 0.8},
+                              {260, 820, 0.55}, {620, 980, 0.5}, {330, 1200, 0.75}};
+  for (const auto& cl : clouds) {
+    Cloud(cr, cl[0], cl[1], cl[2], 0.92);
+    if (cl[1] < 120) Cloud(cr, cl[0], cl[1] + kH, cl[2], 0.92);
+    if (cl[1] > kH - 120) Cloud(cr, cl[0], cl[1] - kH, cl[2], 0.92);
   }
   Random rnd(9);
   for (int i = 0; i < 10; ++i) {
-    const Point at = rnd.In(20, 260, 1190, 1270);
-    GrassTuft(cr, at.x, at.y, 1.1, palette::kLeaf);
+    const Point at = rnd.In(30, 690, 0, kH);
+    const double size = rnd.Range(5, 9);
+    Sparkle(cr, at.x, at.y, size, 0.5);
+    if (at.y < size + 2) Sparkle(cr, at.x, at.y + kH, size, 0.5);
+    if (at.y > kH - size - 2) Sparkle(cr, at.x, at.y - kH, size, 0.5);
   }
 }
 
@@ -471,9 +446,9 @@ void AddBackgroundPictures(std::vector<PictureRecipe>& out) {
   add("bg_menu", "warm sunburst with faint animal biscuits, clouds and a flowery hill at the bottom", DrawMenu);
   add("bg_loading", "sunburst with Pemo in the middle and a \"Memuat...\" title below; the spinner goes under it",
       DrawLoading);
-  add("bg_kurakura", "turtle game field: sky strip, open sea with wave marks, sandy beach with shells at the bottom",
+  add("bg_kurakura", "turtle game field: open sea with wave marks, sparkles and bubbles, seamless top to bottom",
       DrawKuraKuraField);
-  add("bg_bebek", "duck game field: tall sky with clouds at every height, hills and a pond at the bottom",
+  add("bg_bebek", "duck game field: sky with clouds at every height, seamless top to bottom",
       DrawBebekField);
   add("bg_gajah", "elephant game field: meadow seen from above with flowers, a sandy path and tree tops",
       DrawGajahField);

@@ -36,11 +36,17 @@ class ProfileSO {
   const rx::StringReactiveProperty& UserKode() const { return _userKode; }
   const rx::StringReactiveProperty& Domisili() const { return _domisili; }
 
+  // The sign-in token of the signed-in player, sent with each score; empty for a guest. Kept in
+  // memory only, and never shown.
+  void SetSignInToken(std::string token) { _signInToken = std::move(token); }
+  const std::string& SignInToken() const { return _signInToken; }
+
  private:
   rx::StringReactiveProperty _userName;
   rx::StringReactiveProperty _userID;
   rx::StringReactiveProperty _userKode;
   rx::StringReactiveProperty _domisili;
+  std::string _signInToken;
 };
 
 }  // namespace Orvik

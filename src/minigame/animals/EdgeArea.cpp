@@ -33,7 +33,14 @@ void DeadArea::Start() {
 void DeadArea::OnCollisionEnter2D(const rt::Collision2D& collision) { TakeOff(*collision.gameObject); }
 void DeadArea::OnTriggerEnter2D(rt::Collider2D& other) { TakeOff(other.gameObject()); }
 
+bool DeadArea::IsTarget(const rt::GameObject& other) const {
+  return std::find(targetTags.begin(), targetTags.end(), other.tag()) != targetTags.end();
+}
+
 void DeadArea::TakeOff(rt::GameObject& other) {
-  if (std::find(targetTags.begin(), targetTags.end(), other.tag()) != targetTags.end())
-    rt::Engine::Get().pool().Despawn(other);
+  if (IsTarget(other)) rt::Engine::Get().pool().Despawn(other);
+}
+
+void DeadArea_Bebek::TakeOff(rt::GameObject& other) {
+  if (IsTarget(other)) other.SendMessage("Despawn");
 }

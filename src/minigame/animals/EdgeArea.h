@@ -37,6 +37,15 @@ class DeadArea : public rt::Component {
   void OnCollisionEnter2D(const rt::Collision2D& collision) override;
   void OnTriggerEnter2D(rt::Collider2D& other) override;
 
- private:
-  void TakeOff(rt::GameObject& other);
+ protected:
+  // What happens to an object of a target tag that touches the strip: back to the pool.
+  virtual void TakeOff(rt::GameObject& other);
+  bool IsTarget(const rt::GameObject& other) const;
+};
+
+// The duck game's strip: objects of the target tags are told to "Despawn" (by name, so an
+// object without that operation is left alone).
+class DeadArea_Bebek : public DeadArea {
+ protected:
+  void TakeOff(rt::GameObject& other) override;
 };

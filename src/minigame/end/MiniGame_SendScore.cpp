@@ -15,10 +15,11 @@ void MiniGame_SendScore::SendTestScore() { Send(testScore); }
 void MiniGame_SendScore::Send(std::int32_t score) {
   rt::Log::Info("Send Score : " + std::to_string(score));
   std::string playerId = _profileSo ? _profileSo->UserId().Value() : std::string("0");
+  std::string token = _profileSo ? _profileSo->SignInToken() : std::string();
   ++pending_;
   rt::Ref<MiniGame_SendScore> self(this);
   // Not bound to this component: the answer is awaited even after the scene is gone.
-  BackendController::TrySendScore(hostURI + scoreURI, playerId, gameID, std::to_string(score))
+  BackendController::TrySendScore(hostURI + scoreURI, playerId, gameID, std::to_string(score), token)
       .Subscribe(
           [self, score](const std::string& answer) {
             rt::Log::Info(answer);

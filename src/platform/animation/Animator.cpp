@@ -1,10 +1,75 @@
 #include "platform/animation/Animator.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
 
 namespace rt {
+namespace {
+
+Transform* FindPath(Transform& root, std::string_view path) {
+  Transform* t = &root;
+  while (t && !path.empty()) {
+    std::size_t slash = path.find('/');
+    t = t->Find(path.substr(0, slash));
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return t;
+}
+
+std::array<float, 4> SampleCurve(const TransformCurve& c, float time) {
+  const auto& ts = c.times;
+  if (time <= ts.front()) return c.values.front();
+  if (time >= ts.back()) return c.values.back();
+  std::size_t i = std::size_t(std::upper_bound(ts.begin(), ts.end(), time) - ts.begin());
+  float span = ts[i] - ts[i - 1];
+  float k = span > 0 ? (time - ts[i - 1]) / span : 1;
+  std::array<float, 4> a = c.values[i - 1], b = c.values[i];
+  if (c.property == TransformCurve::Property::Rotation) {
+    float dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
+    if (dot < 0)
+      for (float& v : b) v = -v;
+  }
+  std::array<float, 4> r;
+  float wa = 1 - k, wb = k;
+  if (c.property == TransformCurve::Property::Rotation) {
+    // Spherical blend: even turning speed between keys.
+    float dot = std::min(1.0f, a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3]);
+    if (dot < 0.9995f) {
+      float angle = std::acos(dot), sin = std::sin(angle);
+      wa = std::sin((1 - k) * angle) / sin;
+      wb = std::sin(k * angle) / sin;
+    }
+  }
+  for (int j = 0; j < 4; ++j) r[j] = a[j] * wa + b[j] * wb;
+  if (c.property == TransformCurve::Property::Rotation) {
+    float len = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2] + r[3] * r[3]);
+    if (len > 0)
+      for (float& v : r) v /= len;
+  }
+  return r;
+}
+
+}  // namespace
+
+void SampleClip(const AnimationClip& clip, float time, Transform& root) {
+  if (clip.curves.empty()) return;
+  if (clip.loop && clip.length > 0) time = std::fmod(time, clip.length);
+  for (const TransformCurve& c : clip.curves) {
+    if (c.times.empty() || c.times.size() != c.values.size()) continue;
+    Transform* t = FindPath(root, c.path);
+    if (!t) continue;
+    std::array<float, 4> v = SampleCurve(c, time);
+    switch (c.property) {
+      case TransformCurve::Property::Position: t->SetLocalPosition({v[0], v[1], v[2]}); break;
+      case TransformCurve::Property::Rotation: t->SetLocalRotation({v[0], v[1], v[2], v[3]}); break;
+      case TransformCurve::Property::Scale: t->SetLocalScale({v[0], v[1], v[2]}); break;
+    }
+  }
+}
 
 const AnimatorState* AnimatorController::FindState(std::string_view n) const {
   for (auto& s : states)
@@ -48,6 +113,7 @@ void Animator::Enter(const AnimatorState& state) {
   }
   current_ = &state;
   time_ = 0;
+  SampleClip(EffectiveClip(state), 0, transform());
   auto info = GetCurrentAnimatorStateInfo();
   if (auto it = behaviours_.find(state.name); it != behaviours_.end()) {
     auto list = it->second;
@@ -121,7 +187,11 @@ void Animator::Advance(float dt) {
   time_ += dt * speed * current_->speed;
   const AnimationClip& clip = EffectiveClip(*current_);
   if (!clip.loop && time_ >= clip.length && !current_->next.empty())
-    if (const AnimatorState* next = controller_->FindState(current_->next)) Enter(*next);
+    if (const AnimatorState* next = controller_->FindState(current_->next)) {
+      Enter(*next);
+      return;
+    }
+  SampleClip(clip, time_, transform());
 }
 
 }  // namespace rt

@@ -2,22 +2,45 @@
 // Animation state machine: data-driven states that play clips, entered by name or through
 // triggers, with behaviours told when their state is entered and left (the hook that game
 // code uses to announce animations), and a clip override table.
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/Component.h"
 
 namespace rt {
 
+// Keyframes of one part's position, rotation or scale, the part named by its path of
+// object names below the animator's object ("body/head"; empty: the animator's own object).
+// Values between keys are interpolated linearly (rotations: spherical blend of quaternions,
+// the shorter way round); before the first key and after the last the end
+// values hold.
+struct TransformCurve {
+  enum class Property { Position, Rotation, Scale };
+  std::string path;
+  Property property = Property::Position;
+  std::vector<float> times;                   // seconds, ascending
+  std::vector<std::array<float, 4>> values;   // x, y, z (and w for rotations)
+};
+
 struct AnimationClip {
+  AnimationClip() = default;
+  AnimationClip(std::string name_, float length_ = 1, bool loop_ = false, std::vector<TransformCurve> curves_ = {})
+      : name(std::move(name_)), length(length_), loop(loop_), curves(std::move(curves_)) {}
   std::string name;
   float length = 1;  // seconds
   bool loop = false;
+  std::vector<TransformCurve> curves;  // none: a clip that only times its state
 };
+
+// The clip's curves at `time` seconds (wrapped for a looping clip), applied to the parts
+// below `root`; parts that cannot be found are skipped.
+void SampleClip(const AnimationClip& clip, float time, Transform& root);
 
 struct AnimatorState {
   std::string name;

@@ -1,11 +1,11 @@
 #include "platform/audio/AudioService.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/MixerLibrary.h"
 #include "platform/audio/SoundClipImpl.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
@@ -57,13 +57,20 @@ bool AudioService::OpenDevice() {
     Log::Info(std::string("Audio: no audio device (") + SDL_GetError() + "); running silent");
     return false;
   }
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-    Log::Info(std::string("Audio: cannot open the audio device (") + Mix_GetError() + "); running silent");
+  std::string error;
+  mix_ = MixerLibrary::Get(error);
+  if (!mix_) {
+    Log::Info("Audio: no sound mixer (" + error + "); running silent");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
-  Mix_AllocateChannels(kChannels);
-  Mix_ReserveChannels(1);  // the music channel is never picked for an effect
+  if (mix_->OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    Log::Info(std::string("Audio: cannot open the audio device (") + SDL_GetError() + "); running silent");
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  mix_->AllocateChannels(kChannels);
+  mix_->ReserveChannels(1);  // the music channel is never picked for an effect
   g_deviceTaken = true;
   opening_ = ++g_lastOpening;
   return true;
@@ -71,8 +78,8 @@ bool AudioService::OpenDevice() {
 
 void AudioService::CloseDevice() {
   if (!device_) return;
-  Mix_HaltChannel(-1);
-  Mix_CloseAudio();
+  mix_->HaltChannel(-1);
+  mix_->CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   device_ = false;
   g_deviceTaken = false;
@@ -145,7 +152,7 @@ void AudioService::ApplyVolume(const Voice& v) {
   float gain = v.volume;
   if (v.button) gain *= buttonVolume_;
   if (!VoiceAudible(v)) gain = 0;
-  Mix_Volume(v.channel, MixerVolume(gain));
+  mix_->Volume(v.channel, MixerVolume(gain));
 }
 
 void AudioService::Announce(const Voice& v) {
@@ -172,10 +179,10 @@ bool AudioService::StartVoice(const Item& item, float volume, bool button) {
     for (int ch = 1; ch < kChannels && v.channel < 0; ++ch)
       if (std::none_of(voices_.begin(), voices_.end(), [ch](const Voice& o) { return o.channel == ch; })) v.channel = ch;
     if (Mix_Chunk* chunk = ChunkFor(*item.clip, opening_)) {
-      Mix_HaltChannel(v.channel);
+      mix_->HaltChannel(v.channel);
       ApplyVolume(v);
-      if (Mix_PlayChannel(v.channel, chunk, item.loop ? -1 : 0) < 0)
-        Log::Warning("Audio: cannot play '" + item.name + "': " + Mix_GetError());
+      if (mix_->PlayChannelTimed(v.channel, chunk, item.loop ? -1 : 0, -1) < 0)
+        Log::Warning("Audio: cannot play '" + item.name + "': " + SDL_GetError());
     }
   }
   voices_.push_back(v);
@@ -184,7 +191,7 @@ bool AudioService::StartVoice(const Item& item, float volume, bool button) {
 }
 
 void AudioService::StopVoice(Voice& v) {
-  if (device_ && v.channel >= 0) Mix_HaltChannel(v.channel);
+  if (device_ && v.channel >= 0) mix_->HaltChannel(v.channel);
   v.channel = -1;
 }
 
@@ -197,13 +204,13 @@ bool AudioService::Play(std::string_view name, float volume) {
   return StartVoice(*item, volume, false);
 }
 
-bool AudioService::PlayButtonSound(std::string_view name) {
+bool AudioService::PlayButtonSound(std::string_view name, float volume) {
   const Item* item = FindItem(name);
   if (!item) {
     Log::Warning("Audio: no sound item '" + std::string(name) + "'");
     return false;
   }
-  return StartVoice(*item, 1, true);
+  return StartVoice(*item, volume, true);
 }
 
 void AudioService::Stop(std::string_view name) {
@@ -248,17 +255,22 @@ bool AudioService::PlayMusic(std::string_view name, float volume) {
   if (device_) {
     if (Mix_Chunk* chunk = ChunkFor(*item->clip, opening_)) {
       ApplyVolume(*music_);
-      if (Mix_PlayChannel(kMusicChannel, chunk, item->loop ? -1 : 0) < 0)
-        Log::Warning("Audio: cannot play music '" + item->name + "': " + Mix_GetError());
+      if (mix_->PlayChannelTimed(kMusicChannel, chunk, item->loop ? -1 : 0, -1) < 0)
+        Log::Warning("Audio: cannot play music '" + item->name + "': " + SDL_GetError());
     }
   }
   Announce(*music_);
   return true;
 }
 
+bool AudioService::RestartMusic(std::string_view name, float volume) {
+  if (music_ && music_->name == name) StopMusic();
+  return PlayMusic(name, volume);
+}
+
 void AudioService::StopMusic() {
   if (!music_) return;
-  if (device_) Mix_HaltChannel(kMusicChannel);
+  if (device_) mix_->HaltChannel(kMusicChannel);
   music_.reset();
 }
 

@@ -26,6 +26,7 @@
 namespace rt {
 
 class Engine;
+struct MixerLibrary;
 
 // One sound that started playing.
 struct SoundPlay {
@@ -84,6 +85,8 @@ class AudioService {
   // Plays the item on the music channel from its start, replacing other music. The item
   // playing there already goes on undisturbed (returns true, nothing is announced).
   bool PlayMusic(std::string_view name, float volume = 1);
+  // Plays the item on the music channel from its start, also when it is the one playing.
+  bool RestartMusic(std::string_view name, float volume = 1);
   void StopMusic();
   // The item on the music channel; empty when none plays.
   const std::string& currentMusic() const;
@@ -96,7 +99,8 @@ class AudioService {
   // Master volume (0..1) of the UI panels' button sounds, apart from the effects mute.
   void SetButtonSoundVolume(float volume);
   float buttonSoundVolume() const { return buttonVolume_; }
-  bool PlayButtonSound(std::string_view name);
+  // A button press at `volume` (the panels' own master volume), scaled by the button-sound volume.
+  bool PlayButtonSound(std::string_view name, float volume = 1);
 
   // ---- what plays ----
   bool IsPlaying(std::string_view name) const;
@@ -147,6 +151,7 @@ class AudioService {
   bool musicEnabled_ = true;
   float buttonVolume_ = 1;
   bool device_ = false;
+  const MixerLibrary* mix_ = nullptr;  // loaded when a device first opens
   std::uint64_t opening_ = 0;  // which device opening the mixer's chunks belong to
 };
 

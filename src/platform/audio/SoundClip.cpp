@@ -1,11 +1,12 @@
 #include "platform/audio/SoundClip.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <fstream>
+#include <string_view>
 #include <iterator>
 
+#include "platform/audio/MixerLibrary.h"
 #include "platform/audio/SoundClipImpl.h"
 #include "platform/runtime/Log.h"
 
@@ -31,6 +32,61 @@ float MeasureWav(const std::vector<std::uint8_t>& bytes, std::string& error) {
   return float(double(length) / frameBytes / format.freq);
 }
 
+std::uint32_t GetLE(const char* p, int bytes) {
+  std::uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | std::uint8_t(p[i]);
+  return v;
+}
+
+// What the header of a WAV file tells without reading its samples.
+struct WavHeader {
+  bool plain = false;  // PCM or float samples: the length follows from the sizes
+  float length = 0;    // seconds, when plain
+};
+
+// Walks the RIFF chunks up to the samples; false with `error` set for a file that is no WAV.
+bool ReadWavHeader(std::ifstream& in, WavHeader& header, std::string& error) {
+  char riff[12];
+  if (!in.read(riff, 12) || std::string_view(riff, 4) != "RIFF" || std::string_view(riff + 8, 4) != "WAVE") {
+    error = "not a RIFF WAVE file";
+    return false;
+  }
+  std::uint32_t format = 0, channels = 0, rate = 0, blockAlign = 0;
+  bool haveFormat = false;
+  char chunk[8];
+  while (in.read(chunk, 8)) {
+    const std::string_view id(chunk, 4);
+    const std::uint32_t size = GetLE(chunk + 4, 4);
+    if (id == "fmt ") {
+      char fmt[16];
+      if (size < 16 || !in.read(fmt, 16)) break;
+      format = GetLE(fmt, 2);
+      channels = GetLE(fmt + 2, 2);
+      rate = GetLE(fmt + 4, 4);
+      blockAlign = GetLE(fmt + 12, 2);
+      haveFormat = true;
+      in.seekg(std::streamoff(size - 16 + (size & 1)), std::ios::cur);
+    } else if (id == "data") {
+      if (!haveFormat || channels == 0 || rate == 0 || blockAlign == 0) break;
+      constexpr std::uint32_t kPcm = 1, kFloat = 3, kExtensible = 0xFFFE;
+      header.plain = format == kPcm || format == kFloat || format == kExtensible;
+      header.length = float(double(size / blockAlign) / rate);
+      return true;
+    } else {
+      in.seekg(std::streamoff(size + (size & 1)), std::ios::cur);
+    }
+  }
+  error = "no format or no samples";
+  return false;
+}
+
+bool ReadWhole(const std::filesystem::path& file, std::vector<std::uint8_t>& bytes) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
 void PutLE(std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
 }
@@ -41,7 +97,8 @@ void PutTag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.en
 SoundClip::SoundClip(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 SoundClip::~SoundClip() {
-  if (impl_->chunk) Mix_FreeChunk(impl_->chunk);
+  // A chunk exists only once the mixer has been loaded.
+  if (impl_->chunk) MixerLibrary::Loaded()->FreeChunk(impl_->chunk);
 }
 
 const std::string& SoundClip::name() const { return impl_->name; }
@@ -55,12 +112,25 @@ std::shared_ptr<SoundClip> SoundClip::Load(const std::filesystem::path& file) {
   }
   auto impl = std::make_unique<Impl>();
   impl->name = file.stem().string();
-  impl->wav.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  impl->file = file;
   std::string error;
-  impl->length = MeasureWav(impl->wav, error);
-  if (impl->length < 0) {
+  WavHeader header;
+  if (!ReadWavHeader(in, header, error)) {
     Log::Warning("Audio: cannot read sound file '" + file.string() + "': " + error);
     return nullptr;
+  }
+  if (header.plain) {
+    // The samples are read when a device first plays the clip: runs without one (headless,
+    // tests) never read them.
+    impl->length = header.length;
+  } else {
+    // Compressed samples: only the decoder knows the length.
+    ReadWhole(file, impl->wav);
+    impl->length = MeasureWav(impl->wav, error);
+    if (impl->length < 0) {
+      Log::Warning("Audio: cannot read sound file '" + file.string() + "': " + error);
+      return nullptr;
+    }
   }
   return std::shared_ptr<SoundClip>(new SoundClip(std::move(impl)));
 }
@@ -92,10 +162,17 @@ std::shared_ptr<SoundClip> SoundClip::FromSamples(std::string name, const std::v
 Mix_Chunk* ChunkFor(const SoundClip& clip, std::uint64_t opening) {
   auto& impl = clip.impl();
   if (impl.chunk && impl.chunkOpening == opening) return impl.chunk;
-  if (impl.chunk) Mix_FreeChunk(impl.chunk);
-  impl.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(impl.wav.data(), int(impl.wav.size())), 1);
+  const MixerLibrary* mix = MixerLibrary::Loaded();
+  if (!mix) return nullptr;
+  if (impl.chunk) mix->FreeChunk(impl.chunk);
+  impl.chunk = nullptr;
+  if (impl.wav.empty() && !impl.file.empty() && !ReadWhole(impl.file, impl.wav)) {
+    Log::Warning("Audio: cannot read sound file '" + impl.file.string() + "'");
+    return nullptr;
+  }
+  impl.chunk = mix->LoadWAV_RW(SDL_RWFromConstMem(impl.wav.data(), int(impl.wav.size())), 1);
   impl.chunkOpening = opening;
-  if (!impl.chunk) Log::Warning("Audio: cannot decode sound '" + impl.name + "': " + Mix_GetError());
+  if (!impl.chunk) Log::Warning("Audio: cannot decode sound '" + impl.name + "': " + SDL_GetError());
   return impl.chunk;
 }
 

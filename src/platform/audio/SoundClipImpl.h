@@ -1,6 +1,7 @@
 #pragma once
 // Inside of SoundClip, shared by the clip and the audio service (no mixer header here).
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,8 @@ namespace rt {
 
 struct SoundClip::Impl {
   std::string name;
-  std::vector<std::uint8_t> wav;  // the whole file
+  std::filesystem::path file;     // where the samples are read from; empty for clips made in memory
+  std::vector<std::uint8_t> wav;  // the whole file, once read
   float length = 0;
   Mix_Chunk* chunk = nullptr;
   std::uint64_t chunkOpening = 0;  // the device opening `chunk` was decoded for

@@ -38,6 +38,7 @@ void Collider2D::CreateShape() {
   def.friction = sharedMaterial.friction;
   def.restitution = sharedMaterial.bounciness;
   def.isSensor = isTrigger;
+  def.oneWay = oneWay;
   def.userData = key_;
   shape_ = MakeShape(world, body, def, transform().lossyScale());
 }

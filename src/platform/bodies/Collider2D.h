@@ -24,6 +24,8 @@ class Collider2D : public Component {
   // Read when the shape is made (at the first physics step or bounds query after the first
   // enable); call Rebuild() after changing them later.
   bool isTrigger = false;
+  // A one-way platform: blocks only what comes down onto its top (see ShapeDef::oneWay).
+  bool oneWay = false;
   Vec2 offset;
   PhysicsMaterial2D sharedMaterial;
 

@@ -12,8 +12,6 @@
 namespace rt {
 namespace {
 
-float ZAngle(const Transform& t) { return t.rotation().EulerAngles().z; }
-
 // Calls `fn` on each enabled component of an active object; stops if the object is
 // switched off by one of them.
 template <class F>
@@ -38,7 +36,8 @@ double Seconds(WallClock::time_point a, WallClock::time_point b) { return std::c
 void BodyLink::PushNow(Physics2D& world) {
   if (!transform) return;
   Vec3 p = transform->position();
-  float a = ZAngle(*transform);
+  syncedRotation = transform->rotation();
+  float a = syncedRotation.EulerAngles().z;
   BodySetTransform(world, body, {p.x, p.y}, a);
   syncedPosition = p;
   syncedAngle = a;
@@ -47,7 +46,8 @@ void BodyLink::PushNow(Physics2D& world) {
 
 void BodyLink::PushIfMoved(Physics2D& world) {
   if (!transform) return;
-  if (transform->position() == syncedPosition && ZAngle(*transform) == syncedAngle) return;
+  // Most bodies stay where they are: compare the rotation itself, not its angle.
+  if (transform->position() == syncedPosition && transform->rotation() == syncedRotation) return;
   PushNow(world);
 }
 
@@ -62,7 +62,8 @@ void BodyLink::Pull(Physics2D& world) {
   float ba = BodyGetAngle(world, body);
   if (ba != bodyAngle) {
     transform->SetRotation(Quat::Euler(0, 0, ba));
-    syncedAngle = ZAngle(*transform);
+    syncedRotation = transform->rotation();
+    syncedAngle = syncedRotation.EulerAngles().z;
     bodyAngle = ba;
   }
 }

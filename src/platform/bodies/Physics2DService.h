@@ -25,6 +25,7 @@ struct BodyLink {
   Transform* transform = nullptr;
   Vec3 syncedPosition;   // transform's world position at the last sync
   float syncedAngle = 0;  // transform's z angle (degrees) at the last sync
+  Quat syncedRotation;    // transform's world rotation at the last sync (cheap to compare)
   float bodyAngle = 0;    // body angle (degrees, unwrapped) at the last sync
 
   // Teleports the body to the transform if code moved the transform since the last sync.

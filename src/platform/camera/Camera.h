@@ -17,6 +17,23 @@ struct Matrix4x4 {
   Matrix4x4 operator*(const Matrix4x4& o) const;
   // Applies the matrix to (p, 1) and divides by w.
   Vec3 MultiplyPoint(Vec3 p) const;
+  // Applies the matrix to (x, y, z, w).
+  void Multiply(const float in[4], float out[4]) const;
+  // The inverse; the identity for a singular matrix.
+  Matrix4x4 Inverse() const;
+  static Matrix4x4 Scale(Vec3 s);
+};
+
+// A pin-hole camera's picture geometry: focal lengths and principal point in pixels of a
+// width x height picture, rows from the top (the trackers' convention).
+struct PinholeIntrinsics {
+  double fx = 0, fy = 0, cx = 0, cy = 0;
+  int width = 0, height = 0;
+};
+
+struct CameraRay {
+  Vec3 origin;
+  Vec3 direction;  // unit
 };
 
 class Camera : public Component {
@@ -33,8 +50,22 @@ class Camera : public Component {
 
   Vec3 ScreenToWorldPoint(Vec3 screen) const;
   Vec3 WorldToScreenPoint(Vec3 world) const;
-  // Projection in the OpenGL convention (view space looks down -z; clip depth -1..1).
+  // The ray from the camera through a screen point (pixels from the bottom-left).
+  CameraRay ScreenPointToRay(Vec2 screen) const;
+  // Projection in the OpenGL convention (view space looks down -z; clip depth -1..1): the
+  // one set last, else the one made from the fields above.
   Matrix4x4 projectionMatrix() const;
+  // A projection of one's own (until ResetProjectionMatrix); the screen conversions and the
+  // drawing of meshes follow it.
+  void SetProjectionMatrix(const Matrix4x4& projection);
+  void ResetProjectionMatrix();
+  bool hasCustomProjection() const { return custom_; }
+  // Sees the world as the pin-hole camera of `picture` does, with that picture shown on the
+  // screen rectangle `shownAt` (screen pixels from the bottom-left: x, y, width, height):
+  // a point the picture shows at pixel (u, v) lands on the screen where the picture shows
+  // that pixel. The camera's +z is the lens axis, +y the picture's up.
+  void SetPinholeProjection(const PinholeIntrinsics& picture, float shownX, float shownY, float shownWidth,
+                            float shownHeight);
   // World to view space (the same convention).
   Matrix4x4 worldToCameraMatrix() const;
 
@@ -44,6 +75,10 @@ class Camera : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  bool custom_ = false;
+  Matrix4x4 projection_;
 };
 
 }  // namespace rt

@@ -15,6 +15,9 @@ struct Texture {
   int height = 0;
   std::vector<std::uint8_t> pixels;
   std::string name;
+  // Moves on whenever the pixels change in place (a camera picture), so the front end
+  // uploads them again.
+  std::uint64_t revision = 0;
 };
 
 struct Rect {

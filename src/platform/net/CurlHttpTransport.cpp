@@ -1,8 +1,12 @@
 #include "platform/net/CurlHttpTransport.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -10,20 +14,93 @@ namespace rt {
 
 namespace {
 
+// libcurl, loaded when the first transport is made: a run that sends no request never loads
+// it, nor the TLS and protocol libraries behind it.
+struct CurlLibrary {
+  decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+  decltype(&::curl_easy_init) easy_init = nullptr;
+  decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+  decltype(&::curl_global_init) global_init = nullptr;
+  decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
+  decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
+  decltype(&::curl_multi_info_read) multi_info_read = nullptr;
+  decltype(&::curl_multi_init) multi_init = nullptr;
+  decltype(&::curl_multi_perform) multi_perform = nullptr;
+  decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
+};
+
+struct CurlLoader {
+  CurlLibrary library;
+  bool ok = false;
+  std::string error;
+
+  CurlLoader() {
+    void* handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+      const char* why = dlerror();
+      error = why ? why : "libcurl.so.4 cannot be loaded";
+      return;
+    }
+    bool all = true;
+    auto bind = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(handle, name));
+      if (!fn) {
+        all = false;
+        error = std::string("libcurl has no ") + name;
+      }
+    };
+    bind(library.easy_cleanup, "curl_easy_cleanup");
+    bind(library.easy_getinfo, "curl_easy_getinfo");
+    bind(library.easy_init, "curl_easy_init");
+    bind(library.easy_setopt, "curl_easy_setopt");
+    bind(library.easy_strerror, "curl_easy_strerror");
+    bind(library.global_init, "curl_global_init");
+    bind(library.multi_add_handle, "curl_multi_add_handle");
+    bind(library.multi_cleanup, "curl_multi_cleanup");
+    bind(library.multi_info_read, "curl_multi_info_read");
+    bind(library.multi_init, "curl_multi_init");
+    bind(library.multi_perform, "curl_multi_perform");
+    bind(library.multi_remove_handle, "curl_multi_remove_handle");
+    ok = all;  // the handle stays open for the process either way
+  }
+};
+
+const CurlLoader& Loader() {
+  static const CurlLoader loader;
+  return loader;
+}
+
+// Only reached once a transport has loaded the library.
+const CurlLibrary& Curl() { return Loader().library; }
+
 void EnsureCurlInitialised() {
   // Once per process, before the first handle; never cleaned up, as other
   // libraries may share libcurl.
   static const bool done = [] {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+    Curl().global_init(CURL_GLOBAL_DEFAULT);
     return true;
   }();
   (void)done;
 }
 
+struct BodySink {
+  std::string body;
+  std::size_t limit = 0;
+  bool overflowed = false;
+};
+
+// Returning less than was given makes libcurl end the transfer with a write error.
 std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* user) {
-  auto* body = static_cast<std::string*>(user);
-  body->append(data, size * count);
-  return size * count;
+  auto* sink = static_cast<BodySink*>(user);
+  const std::size_t n = size * count;
+  if (sink->body.size() + n > sink->limit) {
+    sink->overflowed = true;
+    return 0;
+  }
+  sink->body.append(data, n);
+  return n;
 }
 
 }  // namespace
@@ -35,7 +112,7 @@ struct CurlHttpTransport::Impl {
     HttpCallback onDone;
     std::string url;
     std::string postBody;  // must outlive the transfer
-    std::string body;
+    BodySink sink;
     char errorBuffer[CURL_ERROR_SIZE] = {};
   };
 
@@ -48,6 +125,7 @@ struct CurlHttpTransport::Impl {
 
   HttpTransportOptions options;
   CURLM* multi = nullptr;
+  std::string unavailable;  // why libcurl could not be loaded; every request fails with it
   std::uint64_t nextId = 1;
   std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> running;
   std::vector<Finished> finished;
@@ -55,8 +133,8 @@ struct CurlHttpTransport::Impl {
 
   void Release(Transfer& t) {
     if (t.easy != nullptr) {
-      curl_multi_remove_handle(multi, t.easy);
-      curl_easy_cleanup(t.easy);
+      Curl().multi_remove_handle(multi, t.easy);
+      Curl().easy_cleanup(t.easy);
       t.easy = nullptr;
     }
   }
@@ -71,27 +149,32 @@ struct CurlHttpTransport::Impl {
 
   bool Configure(Transfer& t, const HttpRequest& request) {
     CURL* e = t.easy;
-    bool ok = curl_easy_setopt(e, CURLOPT_URL, t.url.c_str()) == CURLE_OK;
-    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &AppendBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t.body);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeout.count()));
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, options.maxRedirects);
+    bool ok = Curl().easy_setopt(e, CURLOPT_URL, t.url.c_str()) == CURLE_OK;
+    Curl().easy_setopt(e, CURLOPT_PRIVATE, &t);
+    Curl().easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+    Curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, &AppendBody);
+    t.sink.limit = request.kind == HttpRequestKind::GetBinary ? options.maxBinaryBody : options.maxTextBody;
+    Curl().easy_setopt(e, CURLOPT_WRITEDATA, &t.sink);
+    // An announced length over the limit fails before any of the body is read.
+    Curl().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.sink.limit));
+    Curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
+    // Under one byte a second for the whole stall time counts as stalled.
+    Curl().easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    Curl().easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::max<std::int64_t>(1, options.stallTimeout.count())));
+    Curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    Curl().easy_setopt(e, CURLOPT_MAXREDIRS, options.maxRedirects);
     // Addresses come partly from server answers (banner links): only the web
     // protocols may be used, so a link can never read local files.
-    ok = ok && curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    ok = ok && Curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    ok = ok && Curl().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
     if (request.kind == HttpRequestKind::PostForm) {
       t.postBody = EncodeForm(request.form);
-      curl_easy_setopt(e, CURLOPT_POST, 1L);
-      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postBody.size()));
-      curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.postBody.c_str());
+      Curl().easy_setopt(e, CURLOPT_POST, 1L);
+      Curl().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postBody.size()));
+      Curl().easy_setopt(e, CURLOPT_POSTFIELDS, t.postBody.c_str());
     } else {
-      curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+      Curl().easy_setopt(e, CURLOPT_HTTPGET, 1L);
     }
     return ok;
   }
@@ -100,11 +183,14 @@ struct CurlHttpTransport::Impl {
     HttpResponse r;
     r.handle = {t.id};
     long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    Curl().easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     r.statusCode = status;
-    r.body = std::move(t.body);
-    if (result != CURLE_OK) {
-      r.error = t.errorBuffer[0] != '\0' ? std::string(t.errorBuffer) : std::string(curl_easy_strerror(result));
+    r.body = std::move(t.sink.body);
+    if (t.sink.overflowed || result == CURLE_FILESIZE_EXCEEDED) {
+      r.body.clear();
+      r.error = "Answer larger than " + std::to_string(t.sink.limit) + " bytes from " + t.url;
+    } else if (result != CURLE_OK) {
+      r.error = t.errorBuffer[0] != '\0' ? std::string(t.errorBuffer) : std::string(Curl().easy_strerror(result));
     } else if (status >= 400) {
       r.error = HttpStatusErrorText(status);
     }
@@ -113,12 +199,12 @@ struct CurlHttpTransport::Impl {
 
   void Collect() {
     int stillRunning = 0;
-    curl_multi_perform(multi, &stillRunning);
+    Curl().multi_perform(multi, &stillRunning);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* msg = Curl().multi_info_read(multi, &left)) {
       if (msg->msg != CURLMSG_DONE) continue;
       Transfer* t = nullptr;
-      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+      Curl().easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
       if (t == nullptr) continue;
       const CURLcode result = msg->data.result;  // read before the handle goes
       Finished f;
@@ -133,15 +219,19 @@ struct CurlHttpTransport::Impl {
 };
 
 CurlHttpTransport::CurlHttpTransport(HttpTransportOptions options) : impl_(std::make_unique<Impl>()) {
-  EnsureCurlInitialised();
   impl_->options = options;
-  impl_->multi = curl_multi_init();
+  if (!Loader().ok) {
+    impl_->unavailable = "no web client: " + Loader().error;
+    return;
+  }
+  EnsureCurlInitialised();
+  impl_->multi = Curl().multi_init();
 }
 
 CurlHttpTransport::~CurlHttpTransport() {
   for (auto& [id, t] : impl_->running) impl_->Release(*t);
   impl_->running.clear();
-  if (impl_->multi != nullptr) curl_multi_cleanup(impl_->multi);
+  if (impl_->multi != nullptr) Curl().multi_cleanup(impl_->multi);
 }
 
 HttpRequestHandle CurlHttpTransport::Start(HttpRequest request, HttpCallback onDone) {
@@ -150,18 +240,22 @@ HttpRequestHandle CurlHttpTransport::Start(HttpRequest request, HttpCallback onD
   t->id = id;
   t->url = std::move(request.url);
   t->onDone = std::move(onDone);
-  if (impl_->multi == nullptr || (t->easy = curl_easy_init()) == nullptr) {
+  if (!impl_->unavailable.empty()) {
+    impl_->FailLater(id, std::move(t->onDone), impl_->unavailable);
+    return {id};
+  }
+  if (impl_->multi == nullptr || (t->easy = Curl().easy_init()) == nullptr) {
     impl_->FailLater(id, std::move(t->onDone), "could not create a web transfer");
     return {id};
   }
   if (!impl_->Configure(*t, request)) {
-    curl_easy_cleanup(t->easy);
+    Curl().easy_cleanup(t->easy);
     t->easy = nullptr;
     impl_->FailLater(id, std::move(t->onDone), "could not set up the web transfer for " + t->url);
     return {id};
   }
-  if (curl_multi_add_handle(impl_->multi, t->easy) != CURLM_OK) {
-    curl_easy_cleanup(t->easy);
+  if (Curl().multi_add_handle(impl_->multi, t->easy) != CURLM_OK) {
+    Curl().easy_cleanup(t->easy);
     t->easy = nullptr;
     impl_->FailLater(id, std::move(t->onDone), "could not start the web transfer for " + t->url);
     return {id};

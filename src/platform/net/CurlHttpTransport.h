@@ -1,7 +1,9 @@
 #pragma once
 // HttpTransport over libcurl's multi interface: every transfer runs inside
-// Poll() calls, none of which waits for the network.
+// Poll() calls, none of which waits for the network. libcurl is loaded with the
+// first transport; where it cannot be, every request fails with the reason.
 #include <chrono>
+#include <cstddef>
 #include <memory>
 
 #include "platform/net/HttpTransport.h"
@@ -10,8 +12,14 @@ namespace rt {
 
 struct HttpTransportOptions {
   std::chrono::milliseconds connectTimeout{10'000};
-  std::chrono::milliseconds totalTimeout{30'000};  // whole transfer, connect included
+  // A transfer that moves no data for this long fails. There is no limit on the whole
+  // transfer: a large picture over a slow link takes as long as it takes.
+  std::chrono::seconds stallTimeout{30};
   long maxRedirects = 10;
+  // Answer bodies larger than these fail the transfer, so a broken or hostile server
+  // cannot fill memory: text answers (JSON) and binary ones (pictures).
+  std::size_t maxTextBody = std::size_t(4) << 20;
+  std::size_t maxBinaryBody = std::size_t(32) << 20;
 };
 
 class CurlHttpTransport final : public HttpTransport {

@@ -50,6 +50,25 @@ class ContactRecorder final : public b2ContactListener {
     impl_.OnFixturesBegin(fa, fb, sensor, point, normal, relative);
   }
 
+  // One-way shapes let through whatever is not above their top at this moment; Box2D asks
+  // again on every step, so a body that has risen clear of the top is held from then on.
+  void PreSolve(b2Contact* contact, const b2Manifold*) override {
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    const bool aOneWay = impl_.shapes[ShapeSlotOf(fa)].def.oneWay;
+    const bool bOneWay = impl_.shapes[ShapeSlotOf(fb)].def.oneWay;
+    if (aOneWay == bOneWay) return;
+    b2Fixture* platform = aOneWay ? fa : fb;
+    b2Fixture* other = aOneWay ? fb : fa;
+    const int platformChild = aOneWay ? contact->GetChildIndexA() : contact->GetChildIndexB();
+    const int otherChild = aOneWay ? contact->GetChildIndexB() : contact->GetChildIndexA();
+    b2AABB top, visitor;
+    platform->GetShape()->ComputeAABB(&top, platform->GetBody()->GetTransform(), platformChild);
+    other->GetShape()->ComputeAABB(&visitor, other->GetBody()->GetTransform(), otherChild);
+    constexpr float kTolerance = 0.05f;  // metres of sinking in that still count as on top
+    if (visitor.lowerBound.y < top.upperBound.y - kTolerance) contact->SetEnabled(false);
+  }
+
   void EndContact(b2Contact* contact) override {
     b2Fixture* fa = contact->GetFixtureA();
     b2Fixture* fb = contact->GetFixtureB();

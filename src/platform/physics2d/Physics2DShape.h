@@ -27,6 +27,10 @@ struct ShapeDef {
   // 0.01 s sub-step of gravity adds, so resting bodies do not jitter.
   float restitutionThreshold = 0.2f;
   bool isSensor = false;     // reports overlaps (sensor events), never pushes; fixed at creation
+  // One-way (a platform that can be jumped through): it blocks only bodies that come down onto
+  // its top; a body whose lowest point is below the top passes through it, though the touch is
+  // still reported as a contact. Fixed at creation.
+  bool oneWay = false;
   bool enabled = true;       // see ShapeSetEnabled
   ShapeFilter filter;
   std::uint64_t userData = 0;  // the owner's key; copied into events

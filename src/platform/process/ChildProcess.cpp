@@ -94,7 +94,7 @@ int ChildProcess::Stop(std::chrono::milliseconds grace) {
     kill(pid_, SIGTERM);
     auto deadline = std::chrono::steady_clock::now() + grace;
     while (Running() && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (pid_ > 0) {
       kill(pid_, SIGKILL);
       int st = 0;

@@ -1,9 +1,11 @@
 #include "platform/render/DrawList.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/camera/Camera.h"
+#include "platform/mesh/Mesh.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/LayoutGroup.h"
 #include "platform/runtime/GameObject.h"
@@ -252,6 +254,115 @@ void CollectSprites(const SceneManager& scenes, int width, int height, FrameDraw
   for (const Key& k : keys) out.items.push_back(std::move(found[k.index]));
 }
 
+// World matrix of a transform as an affine 3x4 (rows), from its images of the unit axes.
+struct Affine {
+  float m[3][4];
+  Vec3 Apply(Vec3 p) const {
+    return {m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + m[0][3], m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + m[1][3],
+            m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z + m[2][3]};
+  }
+};
+
+Affine WorldMatrix(const Transform& t) {
+  Vec3 o = t.TransformPoint({0, 0, 0});
+  Vec3 ax[3] = {t.TransformPoint({1, 0, 0}) - o, t.TransformPoint({0, 1, 0}) - o, t.TransformPoint({0, 0, 1}) - o};
+  Affine a;
+  for (int c = 0; c < 3; ++c) {
+    a.m[0][c] = ax[c].x;
+    a.m[1][c] = ax[c].y;
+    a.m[2][c] = ax[c].z;
+  }
+  a.m[0][3] = o.x;
+  a.m[1][3] = o.y;
+  a.m[2][3] = o.z;
+  return a;
+}
+
+Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+void CollectMeshes(const SceneManager& scenes, int width, int height, FrameDrawList& out) {
+  out.vertices.clear();
+  out.triangleCount = 0;
+  Camera* cam = DrawingCamera();
+  if (!cam || cam->pixelWidth <= 0 || cam->pixelHeight <= 0) return;
+  const Matrix4x4 viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
+  const Vec3 eye = cam->transform().position();
+  const Quat camRot = cam->transform().rotation();
+  const Vec3 forward = camRot.Rotate({0, 0, 1});
+  // Light from above the camera's left shoulder, towards the scene.
+  Vec3 light = camRot.Rotate({-0.45f, 0.75f, -0.5f});
+  light = light * (1 / light.Length());
+  struct Tri {
+    float depth;
+    MeshVertex v[3];
+  };
+  thread_local std::vector<Tri> tris;
+  thread_local std::vector<Vec3> world;
+  thread_local std::vector<std::array<float, 4>> clip;
+  tris.clear();
+  for (Scene* scene : scenes.AllScenes())
+    for (auto& obj : scene->objects()) {
+      GameObject& o = *obj;
+      if (!o.activeInHierarchy()) continue;
+      for (auto& c : o.components()) {
+        auto* r = dynamic_cast<MeshRenderer*>(c.get());
+        if (!r || !r->enabled() || !r->mesh || r->color.a <= 0) continue;
+        const Mesh& mesh = *r->mesh;
+        Affine m = WorldMatrix(o.transform());
+        world.resize(mesh.positions.size());
+        clip.resize(mesh.positions.size());
+        for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+          Vec3 w = m.Apply(mesh.positions[i]);
+          world[i] = w;
+          float in[4] = {w.x, w.y, w.z, 1};
+          viewProj.Multiply(in, clip[i].data());
+        }
+        for (const MeshPart& part : mesh.parts) {
+          Color base{part.color.r * r->color.r, part.color.g * r->color.g, part.color.b * r->color.b,
+                     Clamp(part.color.a * r->color.a, 0.0f, 1.0f)};
+          for (std::size_t k = 0; k + 2 < part.indices.size(); k += 3) {
+            std::uint32_t i0 = part.indices[k], i1 = part.indices[k + 1], i2 = part.indices[k + 2];
+            if (i0 >= world.size() || i1 >= world.size() || i2 >= world.size()) continue;
+            const auto &c0 = clip[i0], &c1 = clip[i1], &c2 = clip[i2];
+            // Corners on or behind the near plane: the whole triangle is left out.
+            if (c0[2] < -c0[3] || c1[2] < -c1[3] || c2[2] < -c2[3] || c0[3] <= 0 || c1[3] <= 0 || c2[3] <= 0)
+              continue;
+            Vec3 a = world[i0], b = world[i1], d = world[i2];
+            Vec3 n = Cross(b - a, d - a);
+            float len = n.Length();
+            if (len <= 0) continue;
+            n = n * (1 / len);
+            Vec3 centre = (a + b + d) * (1.0f / 3);
+            if (Dot(n, centre - eye) >= 0) continue;  // seen from behind
+            float shade = r->lit ? 0.5f + 0.5f * std::max(0.0f, Dot(n, light)) : 1.0f;
+            Color col{Clamp(base.r * shade, 0.0f, 1.0f), Clamp(base.g * shade, 0.0f, 1.0f),
+                      Clamp(base.b * shade, 0.0f, 1.0f), base.a};
+            Tri t;
+            t.depth = Dot(centre - eye, forward);
+            const std::array<float, 4>* cs[3] = {&c0, &c1, &c2};
+            for (int j = 0; j < 3; ++j) {
+              const auto& cc = *cs[j];
+              t.v[j] = {{(cc[0] / cc[3] + 1) * 0.5f * float(width), (cc[1] / cc[3] + 1) * 0.5f * float(height)}, col};
+            }
+            tris.push_back(t);
+          }
+        }
+      }
+    }
+  if (tris.empty()) return;
+  std::stable_sort(tris.begin(), tris.end(), [](const Tri& x, const Tri& y) { return x.depth > y.depth; });
+  DrawItem item;
+  item.kind = DrawItem::Kind::Triangles;
+  item.firstVertex = out.vertices.size();
+  for (const Tri& t : tris)
+    for (const MeshVertex& v : t.v) out.vertices.push_back(v);
+  item.vertexCount = out.vertices.size() - item.firstVertex;
+  item.rect = {0, 0, float(width), float(height)};
+  out.triangleCount = tris.size();
+  out.items.push_back(std::move(item));
+}
+
 Color Tinted(Color c, float alpha, Color tint) {
   return {c.r * tint.r, c.g * tint.g, c.b * tint.b, Clamp(c.a * alpha * tint.a, 0.0f, 1.0f)};
 }
@@ -414,6 +525,7 @@ void CollectFrame(const SceneManager& scenes, int width, int height, FrameDrawLi
   out.spriteBegin = out.items.size();
   CollectSprites(scenes, width, height, out);
   out.spriteEnd = out.items.size();
+  CollectMeshes(scenes, width, height, out);
   for (; w != widgets.end(); ++w) CollectWidget(*w, pressed, focused, out);
 }
 

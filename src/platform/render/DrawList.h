@@ -9,6 +9,9 @@
 //     camera no sprites are drawn): by ascending sortingOrder; within one order the farther
 //     from the camera first; ties keep scene order, then creation order. A perspective
 //     camera draws each sprite as a flat picture scaled by its depth.
+//  2b. Meshes (MeshRenderer) of every loaded scene seen through the same camera: every
+//     triangle that faces the camera and lies wholly beyond its near plane, flat-shaded,
+//     farthest first (painter's order by the mean depth of its corners), as one item.
 //  3. The other widgets: by ascending Canvas layer (0 for widgets under no Canvas), then in
 //     hierarchy order: scenes in load order, then the persistent scene; root objects in
 //     creation order; an object before its children; children in sibling order. On one
@@ -52,7 +55,7 @@ struct ScreenRect {
 };
 
 struct DrawItem {
-  enum class Kind { Picture, Box, Text, CheckBox, Outline };
+  enum class Kind { Picture, Box, Text, CheckBox, Outline, Triangles };
   enum class Align { Center, Left, Right };
   Kind kind = Kind::Picture;
   Sprite sprite;         // Picture: a named picture of the game's art, or a region of a texture
@@ -74,12 +77,22 @@ struct DrawItem {
   Rect uv{0, 0, 1, 1};          // Picture: part of the sprite shown, normalised from its lower left;
                                 // beyond 0..1 the sprite repeats
   const Component* source = nullptr;  // the component that asked for the item
+  // Triangles: FrameDrawList::vertices [firstVertex, firstVertex + vertexCount), three a triangle
+  std::size_t firstVertex = 0, vertexCount = 0;
+};
+
+// A corner of a drawn triangle: logical screen pixels from the bottom-left, and its colour.
+struct MeshVertex {
+  Vec2 position;
+  Color color;
 };
 
 struct FrameDrawList {
   int width = 0, height = 0;
   std::vector<DrawItem> items;
   std::size_t spriteBegin = 0, spriteEnd = 0;  // items in [spriteBegin, spriteEnd) are world sprites
+  std::vector<MeshVertex> vertices;            // of the Triangles items
+  std::size_t triangleCount = 0;               // drawn this frame
 };
 
 // One widget as laid out this frame.

@@ -326,6 +326,7 @@ class WindowDisplay final : public Display {
         case DrawItem::Kind::Text: DrawText(item); break;
         case DrawItem::Kind::CheckBox: DrawCheckBox(item); break;
         case DrawItem::Kind::Outline: DrawOutline(item.rect, item.color, 4); break;
+        case DrawItem::Kind::Triangles: DrawTriangles(frame, item); break;
       }
     }
     if (clipping) SDL_RenderSetClipRect(renderer_, hadClip ? &saved : nullptr);
@@ -336,6 +337,20 @@ class WindowDisplay final : public Display {
     DrawBox({r.x, r.y + r.height - t, r.width, t}, c);
     DrawBox({r.x, r.y + t, t, r.height - 2 * t}, c);
     DrawBox({r.x + r.width - t, r.y + t, t, r.height - 2 * t}, c);
+  }
+
+  // Flat triangles through SDL's geometry drawing, which every renderer (the software one
+  // included) supports.
+  void DrawTriangles(const FrameDrawList& frame, const DrawItem& item) {
+    if (item.firstVertex + item.vertexCount > frame.vertices.size()) return;
+    geometry_.resize(item.vertexCount);
+    for (std::size_t i = 0; i < item.vertexCount; ++i) {
+      const MeshVertex& v = frame.vertices[item.firstVertex + i];
+      geometry_[i].position = {v.position.x, float(logicalHeight_) - v.position.y};
+      geometry_[i].color = {Byte(v.color.r), Byte(v.color.g), Byte(v.color.b), Byte(v.color.a)};
+      geometry_[i].tex_coord = {0, 0};
+    }
+    SDL_RenderGeometry(renderer_, nullptr, geometry_.data(), int(geometry_.size()), nullptr, 0);
   }
 
   bool Fail(std::string& error, const char* what) {
@@ -480,7 +495,18 @@ class WindowDisplay final : public Display {
   SDL_Texture* Uploaded(const std::shared_ptr<const Texture>& t) {
     auto it = uploads_.find(t.get());
     if (it != uploads_.end()) {
-      if (it->second.source.lock() == t) return it->second.texture;
+      if (it->second.source.lock() == t) {
+        Upload& u = it->second;
+        if (u.revision == t->revision) return u.texture;
+        // Changed in place: same size, new pixels (a camera picture).
+        int w = 0, h = 0;
+        if (u.texture && SDL_QueryTexture(u.texture, nullptr, nullptr, &w, &h) == 0 && w == t->width &&
+            h == t->height && t->pixels.size() >= std::size_t(w) * std::size_t(h) * 4) {
+          SDL_UpdateTexture(u.texture, nullptr, t->pixels.data(), t->width * 4);
+          u.revision = t->revision;
+          return u.texture;
+        }
+      }
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);
       uploads_.erase(it);
     }
@@ -494,7 +520,7 @@ class WindowDisplay final : public Display {
     }
     if (!tex) Log::Warning("texture '" + t->name + "' cannot be drawn (" + std::to_string(t->width) + "x" +
                            std::to_string(t->height) + ")");
-    uploads_[t.get()] = {t, tex};
+    uploads_[t.get()] = {t, tex, t->revision};
     return tex;
   }
 
@@ -679,11 +705,13 @@ class WindowDisplay final : public Display {
   struct Upload {
     std::weak_ptr<const Texture> source;
     SDL_Texture* texture = nullptr;
+    std::uint64_t revision = 0;
   };
   std::unordered_map<const Texture*, Upload> uploads_;
   std::unordered_map<std::string, TextTexture> texts_;
   std::map<int, TTF_Font*> fonts_, outlineFonts_;
   std::vector<UvPiece> pieces_;
+  std::vector<SDL_Vertex> geometry_;
 };
 
 }  // namespace

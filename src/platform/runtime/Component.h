@@ -16,6 +16,8 @@ class GameObject;
 class Transform;
 struct Collision2D;
 class Collider2D;
+struct Collision3D;
+class Collider3D;
 
 class Component : public Object {
  public:
@@ -44,6 +46,9 @@ class Component : public Object {
   virtual void OnCollisionEnter2D(const Collision2D&) {}
   virtual void OnTriggerEnter2D(Collider2D&) {}
   virtual void OnTriggerExit2D(Collider2D&) {}
+  virtual void OnCollisionEnter3D(const Collision3D&) {}
+  virtual void OnTriggerEnter3D(Collider3D&) {}
+  virtual void OnTriggerExit3D(Collider3D&) {}
 
   // Timed steps hosted by this component; they stop when its object becomes inactive
   // or the component is destroyed.

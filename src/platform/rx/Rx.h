@@ -113,9 +113,18 @@ class Observable {
   Observable() = default;
   explicit Observable(SubscribeFn fn) : fn_(std::move(fn)) {}
 
+  // A sequence that cannot be cancelled: disposing its subscriptions changes nothing, it
+  // always runs to its end and reports.
+  static Observable<T> Uncancellable(SubscribeFn fn) {
+    Observable<T> o(std::move(fn));
+    o.cancellable_ = false;
+    return o;
+  }
+
   Subscription Subscribe(Observer<T> observer) const {
     if (!fn_) return Subscription([] {});
     auto inner = fn_(observer);
+    if (!cancellable_) return Subscription([] {});
     return Subscription([observer, inner] {
       observer.Stop();
       inner.Dispose();
@@ -220,6 +229,7 @@ class Observable {
 
  private:
   SubscribeFn fn_;
+  bool cancellable_ = true;
 };
 
 // Hot source: forwards to every current subscriber, in subscription order.

@@ -5,6 +5,7 @@
 #include "platform/audio/AudioService.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
+#include "platform/ui_panels/Panels.h"
 
 namespace {
 
@@ -37,10 +38,9 @@ void AudioManager::Init() {
 
 void AudioManager::ToggleSfx(bool flag) {
   auto* audio = Audio();
-  if (audio) {
-    audio->SetEffectsMuted(!flag);
-    audio->SetButtonSoundVolume(flag ? 1.0f : 0.0f);
-  }
+  if (audio) audio->SetEffectsMuted(!flag);
+  // The panel buttons have their own player; its master volume follows the effects switch.
+  if (rt::Engine::Exists()) rt::ButtonSoundPlayer::Get().masterVolume = flag ? 1.0f : 0.0f;
   EventController::SendSFXToggleEvent(flag);
   // Without a service the player's choice is still kept, not read back as the default.
   SaveController::SaveData<bool>(ID_SFX_SAVE, audio ? !audio->effectsMuted() : flag);
@@ -51,6 +51,14 @@ void AudioManager::ToggleMusic(bool flag) {
   if (audio) audio->SetMusicEnabled(flag);
   EventController::SendMusicToggleEvent(flag);
   SaveController::SaveData<bool>(ID_MUSIC_SAVE, audio ? audio->musicEnabled() : flag);
+}
+
+void AudioManager::ConnectPanelButtonSounds(rt::AudioService& audio) {
+  // The volume handed over already carries the panel player's master volume; the
+  // service's own button-sound volume is left alone.
+  rt::ButtonSoundPlayer::Get().play = [&audio](const std::string& sound, float volume) {
+    audio.PlayButtonSound(sound, volume);
+  };
 }
 
 void AudioManager::FlipSFX() { ToggleSfx(!isSoundEnabled()); }

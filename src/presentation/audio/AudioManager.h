@@ -5,6 +5,10 @@
 
 #include "presentation/audio/AudioRecords.h"
 
+namespace rt {
+class AudioService;
+}
+
 class AudioManager {
  public:
   static constexpr const char* ID_SFX_SAVE = "SFXSTATUS";
@@ -23,6 +27,8 @@ class AudioManager {
   static void ToggleSfx(bool flag);
   static void ToggleMusic(bool flag);
   static void FlipSFX();
+  // Panel button presses sound through `audio`, at the panel player's master volume.
+  static void ConnectPanelButtonSounds(rt::AudioService& audio);
   static void FlipMusic();
 
   // Starts a music item unless it is the one started last.

@@ -1,6 +1,7 @@
 #include "presentation/audio/AudioRecords.h"
 
 #include "platform/audio/AudioService.h"
+#include "presentation/audio/AudioManager.h"
 
 namespace Orvik::Audio {
 
@@ -25,6 +26,13 @@ void RegisterAudioList(rt::AudioService& audio, const AudioListData& data) {
 }
 
 void RemoveAudioList(rt::AudioService& audio, const AudioListData& data) {
+  // The music started through the settings service plays on into the next scene: removing
+  // its item would stop it, and the next scene's request for the same music would then
+  // change nothing, leaving that scene silent.
+  const std::string& music = AudioManager::currentMusicID;
   for (const AudioList& list : data._AudioList)
-    for (const AudioData& item : list.AudioListToAdd) audio.RemoveItem(item.AudioID);
+    for (const AudioData& item : list.AudioListToAdd) {
+      if (!music.empty() && item.AudioID == music && audio.currentMusic() == music) continue;
+      audio.RemoveItem(item.AudioID);
+    }
 }

@@ -40,5 +40,5 @@ struct AudioListData {
 // Adds every item to the category named after its list's category; a name the service holds
 // already keeps its earlier clip and category (a scene loaded earlier registered it).
 void RegisterAudioList(rt::AudioService& audio, const AudioListData& data);
-// Removes every item the data names.
+// Removes every item the data names, except the music playing through AudioManager.
 void RemoveAudioList(rt::AudioService& audio, const AudioListData& data);

@@ -24,7 +24,7 @@ void View_PlayAudioButton::PlayAudio() {
     return;
   }
   if (Category == Orvik::Audio::AudioCategory::MUSIC)
-    audio->PlayMusic(audioID, 1.0f);
+    audio->RestartMusic(audioID, 1.0f);
   else
     audio->Play(audioID);
 }

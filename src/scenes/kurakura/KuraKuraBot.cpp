@@ -13,9 +13,8 @@
 #include "platform/bodies/Rigidbody2D.h"
 #include "platform/camera/Camera.h"
 #include "platform/input/Input.h"
-#include "platform/ui/Selectable.h"
 #include "scenes/kurakura/KuraKuraScene.h"
-#include "scenes/kurakura/KuraKuraSceneParts.h"
+#include "scenes/animalkit/AnimalBot.h"
 
 namespace scenes {
 namespace {
@@ -31,7 +30,7 @@ float Fold(float x, float lo, float hi) {
   return lo + (u <= span ? u : 2 * span - u);
 }
 
-class KuraKuraBot : public rt::Component {
+class KuraKuraBot : public AnimalBot {
  public:
   // The slant (x per unit of height after the paddle) that heads closest to the coin while
   // keeping clear of the obstacle (armed or about to be), on the way up and back down.
@@ -67,19 +66,13 @@ class KuraKuraBot : public rt::Component {
     return best;
   }
 
-  void Update() override {
-    auto* scene = &gameObject().scene();
-    auto* game = scene->FindComponent<MiniGameController_KuraKura>();
-    auto* paddle = scene->FindComponent<Paddle>();
-    if (!game || !paddle) return;
+  void Steer(MiniGameAnimalController& controller) override {
+    auto& game = static_cast<MiniGameController_KuraKura&>(controller);
+    auto* paddle = gameObject().scene().FindComponent<Paddle>();
+    if (!paddle) return;
     auto& input = rt::Input::Get();
-    if (game->state() == MiniGameState::Intro) {
-      if (auto* start = scene->FindComponent<StartPlayButton>())
-        if (start->Button() && start->Button()->IsInteractable()) start->Button()->Click();
-      return;
-    }
-    Ball* ball = game->currentBall();
-    if (game->state() != MiniGameState::Play || !ball || !ball->rb || !ball->gameObject().activeInHierarchy()) {
+    Ball* ball = game.currentBall();
+    if (!ball || !ball->rb || !ball->gameObject().activeInHierarchy()) {
       input.SetAxis("Horizontal", 0);
       return;
     }
@@ -102,7 +95,7 @@ class KuraKuraBot : public rt::Component {
       float t = v.y < 0 ? (meetY - b.y) / v.y : ((top - r - b.y) + (top - r - meetY)) / v.y;
       landX = Fold(b.x + v.x * t, lo, hi);
     }
-    float target = landX - BestAim(*game, landX, meetY, top - r, lo, hi, r) * pb.size().x;
+    float target = landX - BestAim(game, landX, meetY, top - r, lo, hi, r) * pb.size().x;
     float step = paddle->paddleSpeed > 0 ? paddle->paddleSpeed : 1;
     input.SetAxis("Horizontal", std::clamp((target - paddle->transform().position().x) / step, -1.0f, 1.0f));
   }
@@ -111,17 +104,9 @@ class KuraKuraBot : public rt::Component {
 }  // namespace
 
 void AttachKuraKuraBot(rt::Engine& engine) {
-  rt::Scene* scene = engine.scenes().GetSceneByName(kKuraKuraScene);
-  if (!scene) return;
-  rt::Input::Get();  // the bot's axis is read through the input service
-  scene->CreateObject("KuraKuraBot").AddComponent<KuraKuraBot>();
+  AttachAnimalBot<KuraKuraBot>(engine, kKuraKuraScene);
 }
 
-bool KuraKuraGameOver(rt::Engine& engine) {
-  rt::Scene* scene = engine.scenes().GetSceneByName(kKuraKuraScene);
-  if (!scene) return false;
-  auto* game = scene->FindComponent<MiniGameController_KuraKura>();
-  return game && game->state() == MiniGameState::End;
-}
+bool KuraKuraGameOver(rt::Engine& engine) { return AnimalGameOver(engine, kKuraKuraScene); }
 
 }  // namespace scenes

@@ -4,11 +4,6 @@
 #include <string>
 
 #include "economy/Item_Collection.h"
-#include "minigame/AutoDespawner.h"
-#include "minigame/Coin.h"
-#include "minigame/ObstacleObject.h"
-#include "minigame/View_MiniGame.h"
-#include "minigame/end/View_MiniGame_KuraKura.h"
 #include "minigame/animals/Ball.h"
 #include "minigame/animals/EdgeArea.h"
 #include "minigame/animals/MiniGameController_KuraKura.h"
@@ -18,108 +13,27 @@
 #include "platform/bodies/Collider2D.h"
 #include "platform/bodies/Rigidbody2D.h"
 #include "platform/camera/Camera.h"
-#include "platform/render/Canvas.h"
-#include "platform/render/LayoutGroup.h"
-#include "platform/ui/CanvasGroup.h"
-#include "platform/ui/Graphic.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Selectable.h"
 #include "platform/ui/SpriteRenderer.h"
-#include "presentation/ChangeImageAndBlink.h"
 #include "presentation/SpriteScreenClamper.h"
-#include "presentation/UIImageScroll.h"
-#include "scenes/SceneData.h"
-#include "scenes/kurakura/KuraKuraEndOfGame.h"
-#include "scenes/kurakura/KuraKuraSceneParts.h"
+#include "scenes/animalkit/AnimalKit.h"
 
 namespace scenes {
-namespace {
 
 using nlohmann::json;
 
-rt::Vec2 Vec2Of(const json& node, const char* key, rt::Vec2 fallback) {
-  if (!node.contains(key) || !node[key].is_array() || node[key].size() < 2) return fallback;
-  const auto& a = node[key];
-  return {a[0].get<float>(), a[1].get<float>()};
-}
-
-const json& Section(const json& data, const char* key) {
-  static const json empty = json::object();
-  return data.contains(key) && data[key].is_object() ? data[key] : empty;
-}
-
-rt::AnimationClip ClipOf(const json& node, const char* key, rt::AnimationClip fallback) {
-  const json& c = Section(node, key);
-  return {c.value("name", fallback.name), c.value("length", fallback.length), c.value("loop", fallback.loop)};
-}
-
-// A two-state machine: idle (looping) and a one-shot hit that returns to idle.
-std::shared_ptr<rt::AnimatorController> HitMachine(const std::string& name, rt::AnimationClip idle,
-                                                   rt::AnimationClip hit) {
-  auto c = std::make_shared<rt::AnimatorController>();
-  c->name = name;
-  c->states = {{idle.name, "idle", idle, 1, ""}, {hit.name, "hit", hit, 1, idle.name}};
-  c->defaultState = idle.name;
-  return c;
-}
-
-rt::Text& Label(rt::Scene& scene, const char* name, rt::Transform& parent, rt::Vec2 at, int size) {
-  auto& o = scene.CreateObject(name, &parent);
-  o.AddComponent<rt::RectTransform>().anchoredPosition = at;
-  auto& t = o.AddComponent<rt::Text>();
-  t.fontSize = size;
-  return t;
-}
-
-}  // namespace
-
-Item_Collection& KuraKuraPemoCollection() {
-  static Item_Collection pemo;
-  pemo.CollectionName = ZUPType::PEMO;
-  return pemo;
-}
-
-void StartPlayButton::Start() {
-  OfferOperation("AllowStart", [this] {
-    if (_button && !pressed_) _button->interactable = true;
-  });
-  Invoke("AllowStart", startAfterSeconds);
-}
-
-void StartPlayButton::onButtonClicked() {
-  if (pressed_ || !controller) return;
-  pressed_ = true;
-  if (_button) _button->interactable = false;
-  if (panel) panel->SetActive(false);
-  controller->StartPlay();
-}
+Item_Collection& KuraKuraPemoCollection() { return PemoCollection(); }
 
 void BuildKuraKuraScene(rt::Scene& scene) {
-  const json data = LoadSceneData("minigame/kurakura.json");
-  const json& screen = Section(data, "screen");
+  const AnimalSceneBase base = BeginAnimalScene(scene, "minigame/kurakura.json");
+  const json& data = base.data;
+  rt::Camera& camera = *base.camera;
+  PrefabStore& store = *base.store;
+  const SharedTemplates& shared = base.shared;
   const json& ctl = Section(data, "controller");
   const json& paddleData = Section(data, "paddle");
   const json& ballData = Section(data, "ball");
-  const json& coinData = Section(data, "coin");
-  const json& pemoData = Section(data, "pemoCoin");
-  const json& obstacleData = Section(data, "obstacle");
-  const json& swapData = Section(data, "obstacleSwap");
   const json& zoneData = Section(data, "coinZone");
-  const json& hudData = Section(data, "hud");
-  const json& introData = Section(data, "intro");
-  const json& bgData = Section(data, "background");
 
-  // Camera: portrait screen, orthographic.
-  auto& camObject = scene.CreateObject("Main Camera");
-  camObject.SetTag("MainCamera");
-  camObject.transform().SetPosition({0, 0, screen.value("cameraZ", -10.0f)});
-  auto& camera = camObject.AddComponent<rt::Camera>();
-  camera.orthographic = true;
-  camera.orthographicSize = screen.value("orthographicSize", 8.0f);
-  camera.pixelWidth = screen.value("pixelWidth", 720);
-  camera.pixelHeight = screen.value("pixelHeight", 1280);
-
-  auto& store = scene.CreateObject("Templates").AddComponent<PrefabStore>();
 
   // Templates.
   const float ballRadius = ballData.value("radius", 0.3f);
@@ -145,68 +59,6 @@ void BuildKuraKuraScene(rt::Scene& scene) {
     ball.speed = ballSpeed;
     ball._ballAnimator = &animator;
     ball._hitAnimation = ballHit;
-  });
-
-  const float coinRadius = coinData.value("radius", 0.4f);
-  const std::string coinSprite = coinData.value("sprite", std::string("coin"));
-  rt::Prefab& coinTemplate = store.Add("Coin", [=](rt::GameObject& o) {
-    o.SetTag("Coin");
-    o.AddComponent<rt::CircleCollider2D>().radius = coinRadius;
-    auto& sprite = o.AddComponent<rt::SpriteRenderer>();
-    sprite.sprite = coinSprite;
-    sprite.size = {coinRadius * 2, coinRadius * 2};
-    o.AddComponent<Coin>();
-  });
-
-  const float pemoRadius = pemoData.value("radius", 0.45f);
-  const float pemoLife = pemoData.value("lifeTime", 5.0f);
-  const std::string pemoSprite = pemoData.value("sprite", std::string("coin_pemo"));
-  rt::Prefab& pemoTemplate = store.Add("CoinPemo", [=](rt::GameObject& o) {
-    o.SetTag("Pemo");  // not "Coin": the mascot coin is counted by its own notification
-    o.AddComponent<rt::CircleCollider2D>().radius = pemoRadius;
-    auto& sprite = o.AddComponent<rt::SpriteRenderer>();
-    sprite.sprite = pemoSprite;
-    sprite.size = {pemoRadius * 2, pemoRadius * 2};
-    o.AddComponent<CoinPemo>().pemoLifeTime = pemoLife;
-  });
-
-  const rt::Vec2 swapSize = Vec2Of(swapData, "size", {0.9f, 0.9f});
-  const std::string swapSprite = swapData.value("sprite", std::string("obstacle_swapped"));
-  const float swapDelay = swapData.value("despawnDelay", 2.0f);
-  rt::Prefab& swapTemplate = store.Add("ObstacleSwapped", [=](rt::GameObject& o) {
-    auto& sprite = o.AddComponent<rt::SpriteRenderer>();
-    sprite.sprite = swapSprite;
-    sprite.size = swapSize;
-    o.AddComponent<AutoDespawner>().despawnDelay = swapDelay;
-  });
-
-  const rt::Vec2 obstacleSize = Vec2Of(obstacleData, "size", {0.9f, 0.9f});
-  const bool obstacleHasLife = obstacleData.value("hasLifeTime", true);
-  const float obstacleLife = obstacleData.value("lifeTime", 6.0f);
-  const std::string obstacleSprite = obstacleData.value("sprite", std::string("obstacle"));
-  const rt::Prefab* swapPtr = &swapTemplate;
-  rt::Prefab& obstacleTemplate = store.Add("Obstacle", [=](rt::GameObject& o) {
-    o.SetTag("Enemy");
-    o.AddComponent<rt::BoxCollider2D>().size = obstacleSize;
-    auto& sprite = o.AddComponent<rt::SpriteRenderer>();
-    sprite.sprite = obstacleSprite;
-    sprite.size = obstacleSize;
-    auto& obstacle = o.AddComponent<ObstacleObject>();
-    obstacle.hasLifeTime = obstacleHasLife;
-    obstacle.obstacleLife = obstacleLife;
-    obstacle.objectToSwap = swapPtr;
-  });
-
-  const std::string lifeOn = hudData.value("lifeOn", std::string("life_on"));
-  const std::string lifeOff = hudData.value("lifeOff", std::string("life_off"));
-  rt::Prefab& lifeTemplate = store.Add("LifeIcon", [=](rt::GameObject& o) {
-    o.AddComponent<rt::RectTransform>().sizeDelta = {64, 64};
-    auto& image = o.AddComponent<rt::Image>();
-    image.sprite = lifeOff;
-    auto& life = o.AddComponent<View_Life>();
-    life.lifeImage = &image;
-    life.onImage = lifeOn;
-    life.offImage = lifeOff;
   });
 
   // Field.
@@ -261,69 +113,21 @@ void BuildKuraKuraScene(rt::Scene& scene) {
   // Controller.
   auto& controllerObject = scene.CreateObject("GameController");
   auto& game = controllerObject.AddComponent<MiniGameController_KuraKura>();
-  game.maxTime = ctl.value("maxTime", 60);
-  game.startLife = ctl.value("startLife", 3);
+  SetUpAnimalController(game, data, shared);
   game.maxCoinInScene = ctl.value("maxCoinInScene", 1);
-  game.pemoCollectionData = &KuraKuraPemoCollection();
-  game.pemoCoinTemplate = &pemoTemplate;
   game.ballTemplate = &ballTemplate;
-  game.coinTemplate = &coinTemplate;
-  game.obstacleTemplate = &obstacleTemplate;
+  game.coinTemplate = shared.coin;
+  game.obstacleTemplate = shared.obstacle;
   game._ballSpawnPos = &ballSpawn.transform();
   game.coinSpawnZone = &zone;
   game.gameArea = &gameArea.transform();
 
-  // HUD.
-  auto& canvas = scene.CreateObject("Canvas");
-  auto& background = scene.CreateObject("Background", &canvas.transform());
-  background.AddComponent<rt::Canvas>().sortingOrder = -1;  // under the field's sprites
-  auto& bgImage = background.AddComponent<rt::RawImage>();
-  bgImage.texture = bgData.value("texture", std::string("bg_kurakura"));
-  auto& scroll = background.AddComponent<UIImageScroll>();
-  scroll.direction = ScrollDirection::Vertical;
-  scroll.scrollSpeed = bgData.value("scrollSpeed", 0.02f);
+  AddAnimalScreen(scene, store, game, data, GameID::KuraKura);
 
-  auto& hudObject = scene.CreateObject("HUD", &canvas.transform());
-  auto& hud = hudObject.AddComponent<View_MiniGame_KuraKura>();
-  hud._textTimer = &Label(scene, "TimerText", hudObject.transform(), {-240, 590}, 48);
-  hud._textScore = &Label(scene, "ScoreText", hudObject.transform(), {240, 590}, 48);
-  auto& timerIcon = scene.CreateObject("TimerIcon", &hudObject.transform());
-  timerIcon.AddComponent<rt::RectTransform>().anchoredPosition = {-320, 590};
-  timerIcon.AddComponent<rt::Image>().sprite = hudData.value("timerIcon", std::string("icon_timer"));
-  auto& warning = timerIcon.AddComponent<ChangeImageAndBlink>();
-  warning.changeImage = hudData.value("timerIconDanger", std::string("icon_timer_danger"));
-  auto& lifeGroup = scene.CreateObject("LifeGroup", &hudObject.transform());
-  lifeGroup.AddComponent<rt::RectTransform>().anchoredPosition = {0, 520};
-  lifeGroup.AddComponent<rt::HorizontalLayoutGroup>();
-  hud.lifeTemplate = &lifeTemplate;
-  hud._lifeUIGroup = &lifeGroup.transform();
-
-  auto& introPanel = scene.CreateObject("IntroPanel", &canvas.transform());
-  introPanel.AddComponent<rt::CanvasGroup>();
-  auto& startObject = scene.CreateObject("StartButton", &introPanel.transform());
-  startObject.AddComponent<rt::RectTransform>().sizeDelta = {320, 120};
-  startObject.AddComponent<rt::Image>().sprite = introData.value("button", std::string("button_play"));
-  startObject.AddComponent<rt::Button>().interactable = false;  // until the intro has run
-  Label(scene, "StartLabel", startObject.transform(), {0, -100}, 40).text =
-      introData.value("label", std::string("Ketuk untuk mulai"));
-  auto& start = startObject.AddComponent<StartPlayButton>();
-  start.controller = &game;
-  start.panel = &introPanel;
-  start.startAfterSeconds = introData.value("startAfterSeconds", 3.5f);
-
-  // Notifications: the HUD's attachment table, the low-time warning and the paddle.
-  game.OnTimeUpdated.AddListener([&hud](float t) { hud.UpdateTextTimerUI(t); });
-  game.OnScoreUpdated.AddListener([&hud](std::int32_t s) { hud.UpdateTextScoreUI(s); });
-  game.OnMaxLifeUpdated.AddListener([&hud](std::int32_t n) { hud.UpdateMaxLifeUI(n); });
-  game.OnLifeUpdated.AddListener([&hud](std::int32_t n) { hud.UpdateLifeUI(n); });
-  hud._imageAndBlink = &warning;
-  game.OnDangerTimeStarted.AddListener([&hud] { hud.StartDanger(); });
-  game.OnDangerTimeFinished.AddListener([&hud] { hud.StopDanger(); });
+  // The paddle follows the player only in play.
   game.OnGameStateIntroEvent.AddListener([&paddle] { paddle.ToggleMovement(false); });
   game.OnGameStatePlayEvent.AddListener([&paddle] { paddle.ToggleMovement(true); });
   game.OnGameStateEndEvent.AddListener([&paddle] { paddle.ToggleMovement(false); });
-
-  AddKuraKuraEndOfGame(scene, game, hud, canvas.transform(), Section(data, "endOfGame"));
 }
 
 void RegisterKuraKuraScene(rt::SceneManager& scenes) { scenes.Register(kKuraKuraScene, BuildKuraKuraScene); }

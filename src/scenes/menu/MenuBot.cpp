@@ -16,7 +16,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui_panels/Panels.h"
 #include "scenes/menu/LeaderboardScene.h"
-#include "scenes/shell/HomeStandIn.h"
+#include "scenes/scan/ScanScene.h"
 #include "scenes/shell/ShellScenes.h"
 
 namespace scenes {
@@ -50,7 +50,7 @@ class MenuBot : public rt::Component {
     }
     auto& scenes = rt::Engine::Get().scenes();
     if (scenes.GetSceneByName(kLoadingScene)) return;  // a scene change is under way
-    if (scenes.GetSceneByName(kHomeScene) && scenes.LoadedScenes().size() == 1) {
+    if (scenes.GetSceneByName(kScanScene) && scenes.LoadedScenes().size() == 1) {
       rt::Log::Info("Bot: reached the home scene");
       finished = true;
       return;

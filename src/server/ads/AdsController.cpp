@@ -9,8 +9,9 @@ namespace {
 using Image = std::shared_ptr<const rt::Texture>;
 
 // Runs every download at once; delivers all pictures in download order once each has
-// delivered, or the first error (the other downloads are then dropped). No downloads:
-// an empty list at once.
+// delivered, or the first error (later reports are then ignored). No downloads: an empty
+// list at once. The downloads hold the shared state, so the wait lasts until they have
+// all reported, whoever keeps the subscription.
 rx::Observable<std::vector<Image>> WhenAll(std::vector<rx::Observable<Image>> downloads) {
   return rx::Observable<std::vector<Image>>([downloads](rx::Observer<std::vector<Image>> o) {
     struct State {
@@ -28,26 +29,28 @@ rx::Observable<std::vector<Image>> WhenAll(std::vector<rx::Observable<Image>> do
       o.OnCompleted();
       return rx::Subscription([] {});
     }
-    std::weak_ptr<State> weak = state;
     for (std::size_t i = 0; i < downloads.size(); ++i) {
       state->subs.Add(downloads[i].Subscribe(
-          [weak, i, o](const Image& image) {
-            auto s = weak.lock();
-            if (!s || s->arrived[i]) return;
-            s->images[i] = image;
-            s->arrived[i] = true;
-            if (--s->left == 0) {
-              o.OnNext(s->images);
+          [state, i, o](const Image& image) {
+            if (o.IsStopped() || state->arrived[i]) return;
+            state->images[i] = image;
+            state->arrived[i] = true;
+            if (--state->left == 0) {
+              o.OnNext(state->images);
               o.OnCompleted();
             }
           },
-          [weak, o](const rx::Error& e) {
+          [state, o](const rx::Error& e) {
+            if (o.IsStopped()) return;
             o.OnError(e);
-            if (auto s = weak.lock()) s->subs.Dispose();
+            state->subs.Dispose();
           }));
       if (o.IsStopped()) break;
     }
-    return rx::Subscription([state] { state->subs.Dispose(); });
+    std::weak_ptr<State> weak = state;
+    return rx::Subscription([weak] {
+      if (auto s = weak.lock()) s->subs.Dispose();
+    });
   });
 }
 
@@ -81,36 +84,44 @@ rx::Observable<Image> AdsController::FetchImage(std::string ImageUri) {
 
 void AdsController::StartFetchAds() {
   OnFetchLeaderboardDataStartedEvent.Invoke();
-  // Bound to this component so that nothing arrives after the scene is gone.
-  // A refused list ends the fetch like a failure, so whoever waits for the completion
-  // notification (the login form) is not left waiting.
-  FetchAdsAnswer()
-      .Subscribe(
-          [this](const ZUPAdsResponse& answer) {
-            if (!IsSuccessStatus(answer.status)) {
-              OnFailure(rx::Error{"Ads list refused, status \"" + answer.status + "\""});
-              return;
-            }
-            const auto& list = answer.data;
-            std::vector<rx::Observable<Image>> downloads;
-            if (isTesting) {
-              for (const auto& uri : imageUri) downloads.push_back(FetchImage(uri));
-            } else {
-              for (const auto& ad : list) downloads.push_back(FetchImage(ad.link));
-            }
-            WhenAll(std::move(downloads))
-                .Subscribe([this](const std::vector<Image>& images) { OnImages(images); },
-                           [this](const rx::Error& e) { OnFailure(e); })
-                .AddTo(*this);
-          },
-          [this](const rx::Error& e) { OnFailure(e); })
-      .AddTo(*this);
+  // The fetch cannot be cancelled: it runs to its end even when the scene goes meanwhile,
+  // and whatever was destroyed by then is skipped. A refused list ends the fetch like a
+  // failure, so whoever waits for the completion notification (the login form) is not
+  // left waiting.
+  rt::Ref<AdsController> self(this);
+  FetchAdsAnswer().Subscribe(
+      [self](const ZUPAdsResponse& answer) {
+        if (!self) return;
+        if (!IsSuccessStatus(answer.status)) {
+          self->OnFailure(rx::Error{"Ads list refused, status \"" + answer.status + "\""});
+          return;
+        }
+        std::vector<rx::Observable<Image>> downloads;
+        if (self->isTesting) {
+          for (const auto& uri : self->imageUri) downloads.push_back(self->FetchImage(uri));
+        } else {
+          for (const auto& ad : answer.data) downloads.push_back(self->FetchImage(ad.link));
+        }
+        WhenAll(std::move(downloads))
+            .Subscribe(
+                [self](const std::vector<Image>& images) {
+                  if (self) self->OnImages(images);
+                },
+                [self](const rx::Error& e) {
+                  if (self) self->OnFailure(e);
+                  else rt::Log::Info(e.message);
+                });
+      },
+      [self](const rx::Error& e) {
+        if (self) self->OnFailure(e);
+        else rt::Log::Info(e.message);
+      });
 }
 
 void AdsController::OnImages(const std::vector<Image>& images) {
   int added = 0;
   for (const auto& image : images) {
-    if (!image) continue;
+    if (!image) continue;  // bytes that were no picture (logged by the fetch)
     // Each one goes in front, so the last picture of the list becomes the first page.
     if (adsContentController) adsContentController->Add(0, image);
     ++added;

@@ -5,6 +5,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Scene.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/RectTransform.h"
 #include "server/ads/AdsImage.h"
 #include "server/ads/ExtensionMethods.h"
 
@@ -27,7 +28,11 @@ void DynamicContentController::Add(int index, std::shared_ptr<const rt::Texture>
   if (toggle && sss->pagination) {
     rt::Transform& row = sss->pagination->transform();
     rt::GameObject& dot = toggle->Instantiate(gameObject().scene(), &row);
-    dot.transform().SetPosition(row.position() + rt::Vec3(toggleWidth * float(sss->PageCount() + 1), 0, 0));
+    // Every copy has the template's rectangle, so the copy tells the template's width.
+    const auto* rect = dot.GetComponent<rt::RectTransform>();
+    if (!rect) rt::Log::Warning("DynamicContentController: the page dot template has no rectangle; dots overlap");
+    const float width = rect ? rect->sizeDelta.x : 0.0f;
+    dot.transform().SetPosition(row.position() + rt::Vec3(width * float(sss->PageCount() + 1), 0, 0));
     dot.transform().SetRotation(rt::Quat{});
     dot.SetActive(true);
   }

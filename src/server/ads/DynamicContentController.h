@@ -14,10 +14,9 @@ class DynamicContentController : public rt::Component {
  public:
   // Banner page template, carrying an AdsImage; copied for each picture.
   const rt::Prefab* panel = nullptr;
-  // Page dot template, carrying an rt::PageDot; copied for each picture.
+  // Page dot template, carrying an rt::PageDot and a rectangle whose width sets the dots
+  // apart; copied for each picture.
   const rt::Prefab* toggle = nullptr;
-  // Width of the page dot template: the dots are set this far apart.
-  float toggleWidth = 32.0f;
   // The scroller on the same object, taken when the component is created.
   rt::SnapScroller* sss = nullptr;
   // The banner window; the group on the same object when not set.

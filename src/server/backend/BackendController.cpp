@@ -6,6 +6,7 @@
 #include "platform/image/ImageCodec.h"
 #include "platform/net/CurlHttpTransport.h"
 #include "platform/runtime/Engine.h"
+#include "platform/runtime/Log.h"
 #include "server/protocol/ZUPForm.h"
 
 namespace {
@@ -48,14 +49,13 @@ std::string ErrorText(const rt::HttpResponse& r) {
 
 bool Failed(const rt::HttpResponse& r) { return !r.error.empty() || r.statusCode >= 400; }
 
-// Starts one transfer for a subscriber; disposing aborts it and drops its report.
+// Starts one transfer for a subscriber. The transfer always runs to its end; disposing
+// the subscription (when `cancellable`) only drops the report.
 template <class T>
-rx::Subscription StartTransfer(rt::HttpRequest request, rx::Observer<T> o,
+rx::Subscription StartTransfer(rt::HttpRequest request, rx::Observer<T> o, bool cancellable,
                                std::function<void(const rt::HttpResponse&, const rx::Observer<T>&)> report) {
-  auto transport = CurrentTransport();
-  std::weak_ptr<rt::HttpTransport> weak = transport;
   auto cancelled = std::make_shared<bool>(false);
-  auto handle = transport->Start(std::move(request), [o, cancelled, report](rt::HttpResponse r) {
+  CurrentTransport()->Start(std::move(request), [o, cancelled, report](rt::HttpResponse r) {
     if (*cancelled) return;
     if (Failed(r)) {
       o.OnError(rx::Error{ErrorText(r)});
@@ -63,10 +63,8 @@ rx::Subscription StartTransfer(rt::HttpRequest request, rx::Observer<T> o,
     }
     report(r, o);
   });
-  return rx::Subscription([weak, handle, cancelled] {
-    *cancelled = true;
-    if (auto t = weak.lock()) t->Cancel(handle);
-  });
+  if (!cancellable) return rx::Subscription([] {});
+  return rx::Subscription([cancelled] { *cancelled = true; });
 }
 
 rt::HttpRequest Get(std::string url) { return {rt::HttpRequestKind::Get, std::move(url), {}}; }
@@ -86,7 +84,7 @@ rt::HttpTransport& BackendController::Transport() { return *CurrentTransport(); 
 
 rx::Observable<std::string> BackendController::TextRequest(rt::HttpRequest request) {
   return rx::Observable<std::string>([request](rx::Observer<std::string> o) {
-    return StartTransfer<std::string>(request, o, [](const rt::HttpResponse& r, const rx::Observer<std::string>& obs) {
+    return StartTransfer<std::string>(request, o, true, [](const rt::HttpResponse& r, const rx::Observer<std::string>& obs) {
       obs.OnNext(r.body);
       obs.OnCompleted();
     });
@@ -111,8 +109,8 @@ rx::Observable<std::string> BackendController::TryGetLeaderboard(std::string url
 }
 
 rx::Observable<std::string> BackendController::TrySendScore(std::string url, std::string playerID, GameID gameID,
-                                                            std::string gameScore) {
-  return TextRequest(Post(std::move(url), ZUPForm::Score(playerID, gameID, gameScore)));
+                                                            std::string gameScore, std::string token) {
+  return TextRequest(Post(std::move(url), ZUPForm::Score(playerID, gameID, gameScore, token)));
 }
 
 rx::Observable<std::string> BackendController::TryGetLocations(std::string url) { return TextRequest(Get(std::move(url))); }
@@ -129,16 +127,13 @@ rx::Observable<std::string> BackendController::TryFetchAds(std::string url) { re
 
 rx::Observable<std::shared_ptr<const rt::Texture>> BackendController::TryFetchImage(std::string url) {
   using Image = std::shared_ptr<const rt::Texture>;
-  return rx::Observable<Image>([url](rx::Observer<Image> o) {
+  return rx::Observable<Image>::Uncancellable([url](rx::Observer<Image> o) {
     return StartTransfer<Image>(
-        rt::HttpRequest{rt::HttpRequestKind::GetBinary, url, {}}, o,
+        rt::HttpRequest{rt::HttpRequestKind::GetBinary, url, {}}, o, false,
         [url](const rt::HttpResponse& r, const rx::Observer<Image>& obs) {
           std::string error;
           Image texture = rt::DecodeImage(r.body, url, error);
-          if (!texture) {
-            obs.OnError(rx::Error{"Image could not be decoded: " + error});
-            return;
-          }
+          if (!texture) rt::Log::Warning("Image could not be decoded: " + error);
           obs.OnNext(texture);
           obs.OnCompleted();
         });

@@ -1,7 +1,8 @@
 #pragma once
 // The one place the game talks HTTP. Every operation returns a cold observable: each
 // subscription sends its own request and reports once (answer then completion, or one
-// error); disposing the subscription aborts the transfer and nothing is reported.
+// error). Disposing a subscription never aborts its transfer, which runs to its end (a
+// score or a registration still reaches the server); only the report is dropped.
 // Transfers are moved on once per frame by the runtime; no frame waits for the network.
 #include <memory>
 #include <string>
@@ -22,15 +23,18 @@ class BackendController {
   static rx::Observable<std::string> TryGetProfile(std::string url, std::string profileID);
   static rx::Observable<std::string> TryGetLeaderboard(std::string url, std::string playerID,
                                                        LeaderboardFilter filterType);
+  // `token`: the player's sign-in token from the login answer (empty: none is sent).
   static rx::Observable<std::string> TrySendScore(std::string url, std::string playerID, GameID gameID,
-                                                  std::string gameScore);
+                                                  std::string gameScore, std::string token = {});
   static rx::Observable<std::string> TryGetLocations(std::string url);
   static rx::Observable<std::string> TryFetchGameMaster(std::string url);
   static rx::Observable<std::string> TryFetchGameEvent(std::string url);
   static rx::Observable<std::string> TryFetchGameVersion(std::string url);
   static rx::Observable<std::string> TryFetchAds(std::string url);
-  // GET of an absolute address; the body is decoded as a PNG or JPEG picture. Bytes that
-  // are no picture are an error, so a delivered texture is never null.
+  // GET of an absolute address; the body is decoded as a PNG or JPEG picture. The fetch
+  // cannot be cancelled: it always reports. A failed transfer (or a status of 400 and
+  // above) is an error; an answer whose bytes are no picture delivers a null texture
+  // (logged), an absent picture.
   static rx::Observable<std::shared_ptr<const rt::Texture>> TryFetchImage(std::string url);
 
   // Decodes an answer into a new T; failures come back as a reason, never as a throw.

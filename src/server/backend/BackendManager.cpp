@@ -37,6 +37,7 @@ void BackendManager::Login() {
         auto r = BackendController::DeserializeWebResponse<ZUPLoginResponse>(text);
         if (r && IsSuccessStatus(r->status) && !r->data.empty()) {
           profileID = r->data.front().id_player;
+          profileToken = r->data.front().token.value_or("");
           rt::Log::Info("Login Success");
         } else {
           rt::Log::Info("Login Failed");
@@ -84,7 +85,7 @@ void BackendManager::SendScore() {
   rt::Log::Info("Send profile " + profileID);
   rt::Log::Info("Send gameID " + GameIDWireText(gameID));
   rt::Log::Info("Send score " + ZUPForm::ScoreText(gameScore));
-  BackendController::TrySendScore(Address(hostURI, scoreURI), profileID, gameID, ZUPForm::ScoreText(gameScore))
+  BackendController::TrySendScore(Address(hostURI, scoreURI), profileID, gameID, ZUPForm::ScoreText(gameScore), profileToken)
       .Subscribe([](const std::string& text) {
         rt::Log::Info(text);
         auto r = BackendController::DeserializeWebResponse<ZUPScoreResponse>(text);

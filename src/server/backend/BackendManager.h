@@ -22,6 +22,7 @@ class BackendManager : public rt::Component {
   std::string login_Username;
   std::string login_Daerah;
   std::string profileID;
+  std::string profileToken;  // sign-in token of the last login, sent with scores
   LeaderboardFilter filter = LeaderboardFilter::Monthly;
   GameID gameID = GameID::KuraKura;
   std::int32_t gameScore = 0;

@@ -11,7 +11,8 @@
 struct HostingData {
   std::string HostURI{ZUPPaths::DefaultHost};
   std::string VersionURI{ZUPPaths::Version};
-  std::string AdsURI{ZUPPaths::Ads};
+  // Empty until the shared data asset sets it (a deployment's banner-list path).
+  std::string AdsURI;
   // Carried for completeness; nothing reads them.
   std::string RegisterURI;
   std::string LoginURI;

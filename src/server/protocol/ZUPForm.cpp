@@ -20,8 +20,10 @@ rt::HttpForm Leaderboard(std::string_view id_player, LeaderboardFilter filter) {
   return {F("id_player", id_player), F("filter", LeaderboardFilterWireText(filter))};
 }
 
-rt::HttpForm Score(std::string_view id_player, GameID id_game, std::string_view score) {
-  return {F("id_player", id_player), F("id_game", GameIDWireText(id_game)), F("score", score)};
+rt::HttpForm Score(std::string_view id_player, GameID id_game, std::string_view score, std::string_view token) {
+  rt::HttpForm form{F("id_player", id_player), F("id_game", GameIDWireText(id_game)), F("score", score)};
+  if (!token.empty()) form.push_back(F("token", token));
+  return form;
 }
 
 std::string ScoreText(std::int32_t score) { return std::to_string(score); }

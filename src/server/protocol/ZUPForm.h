@@ -22,8 +22,9 @@ rt::HttpForm Profile(std::string_view t_id_player);
 // id_player, filter = "monthly" / "all" / "event".
 rt::HttpForm Leaderboard(std::string_view id_player, LeaderboardFilter filter);
 
-// id_player, id_game = the game's decimal number, score = the text given.
-rt::HttpForm Score(std::string_view id_player, GameID id_game, std::string_view score);
+// id_player, id_game = the game's decimal number, score = the text given, then token = the
+// player's sign-in token when there is one.
+rt::HttpForm Score(std::string_view id_player, GameID id_game, std::string_view score, std::string_view token = {});
 
 // The score as plain decimal digits, no grouping ("0", "-15", "2147483647").
 std::string ScoreText(std::int32_t score);

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -11,6 +12,9 @@ struct ZUPProfileData {
   std::string kode;  // the player's code shown on the profile
   std::string prov;  // home province
   std::string tnc;   // terms accepted; never read
+  // Sign-in token of login and registration answers, sent with each score; servers that issue
+  // none leave it out.
+  std::optional<std::string> token;
 
   bool operator==(const ZUPProfileData&) const = default;
 
@@ -18,7 +22,8 @@ struct ZUPProfileData {
     using rt::json::Field;
     return std::tuple{Field{"id_player", &ZUPProfileData::id_player},
                       Field{"name", &ZUPProfileData::name}, Field{"kode", &ZUPProfileData::kode},
-                      Field{"prov", &ZUPProfileData::prov}, Field{"tnc", &ZUPProfileData::tnc}};
+                      Field{"prov", &ZUPProfileData::prov}, Field{"tnc", &ZUPProfileData::tnc},
+                      Field{"token", &ZUPProfileData::token}};
   }
 };
 

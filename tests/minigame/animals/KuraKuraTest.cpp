@@ -10,10 +10,12 @@
 #include "minigame/ObstacleObject.h"
 #include "minigame/animals/Ball.h"
 #include "minigame/animals/MiniGameController_KuraKura.h"
+#include "minigame/animals/EdgeArea.h"
 #include "minigame/animals/Paddle.h"
 #include "minigame/animals/SpawnZone.h"
 #include "platform/bodies/Collider2D.h"
 #include "platform/bodies/Rigidbody2D.h"
+#include "platform/input/Input.h"
 
 using rt::Vec2;
 using rt::Vec3;
@@ -259,6 +261,70 @@ TEST_F(KuraKuraTest, TheEndFreezesTheBallButPlacementsAlreadyScheduledStillHappe
             0u)
       << "reports nothing more";
   EXPECT_EQ(engine.pool().SpawnedCount(coinTemplate), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+class TurtleFieldPieces : public ::testing::Test, public SceneFixture {};
+
+// The paddle moves a fixed step per frame (speed times the input axis, not per second), or
+// stands at the followed object's x plus its offset, times the speed.
+TEST_F(TurtleFieldPieces, ThePaddleStepsPerFrameOrFollowsWithItsOffset) {
+  struct Case {
+    const char* label;
+    float axis, speed;
+    bool follow;
+    float followX;
+    bool canMove;
+    int frames;
+    float x;
+  };
+  const Case cases[] = {
+      {"right at full input", 1, 0.5f, false, 0, true, 3, 1.5f},
+      {"left at a quarter", -0.25f, 2, false, 0, true, 2, -1.0f},
+      {"follows with its offset", 1, 1, true, 2, true, 3, 2 + 65.0f},
+      {"follows, scaled by the speed", 0, 2, true, -1, true, 1, (-1 + 65.0f) * 2},
+      {"held still", 1, 1, false, 0, false, 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto& target = Make("target", {c.followX, 0});
+    auto& paddle = Make("paddle", {0, -6}).AddComponent<Paddle>();
+    paddle.paddleSpeed = c.speed;
+    if (c.follow) paddle.followTransform = &target.transform();
+    paddle.ToggleMovement(c.canMove);
+    rt::Input::Get().SetAxis("Horizontal", c.axis);
+    driver.Step(c.frames);
+    EXPECT_FLOAT_EQ(paddle.transform().position().x, c.x);
+    EXPECT_FLOAT_EQ(paddle.transform().position().y, -6) << "only x moves";
+    rt::Input::Get().SetAxis("Horizontal", 0);
+    rt::Component::Destroy(paddle.gameObject());
+    rt::Component::Destroy(target);
+    driver.Step();
+  }
+}
+
+// The bottom strip takes objects of its target tags back to the pool and leaves the rest.
+TEST_F(TurtleFieldPieces, TheBottomStripTakesOffOnlyItsTargetTags) {
+  auto& strip = Make("strip").AddComponent<DeadArea>();
+  strip.targetTags = {"Coin", "Enemy"};
+  driver.Step();
+  const std::pair<const char*, bool> cases[] = {{"Coin", true}, {"Enemy", true}, {"Player", false}, {"Untagged", false}};
+  for (const auto& [tag, takenOff] : cases) {
+    SCOPED_TRACE(tag);
+    rt::Prefab thing(tag, [tag = std::string(tag)](rt::GameObject& o) {
+      o.SetTag(tag);
+      o.AddComponent<rt::CircleCollider2D>().radius = 0.2f;
+    });
+    auto& o = engine.pool().Spawn(thing, {0, 0});
+    strip.OnTriggerEnter2D(*o.GetComponent<rt::Collider2D>());
+    rt::Collision2D hit;
+    hit.gameObject = &o;
+    strip.OnCollisionEnter2D(hit);  // a solid contact takes it off the same way
+    EXPECT_EQ(engine.pool().IsSpawned(o), !takenOff);
+  }
 }
 
 }  // namespace

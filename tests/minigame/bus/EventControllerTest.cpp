@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "minigame/EventController.h"
 #include "platform/runtime/HeadlessDriver.h"
@@ -45,10 +47,26 @@ TEST_F(EventBusTest, ReenabledSubscriberReceivesEachSendOnce) {
   EXPECT_TRUE(EventController::OnObstaclePermitChangedEvent.IsEmpty());
 }
 
-TEST_F(EventBusTest, SendsWithoutSubscribersDoNothing) {
-  EXPECT_NO_FATAL_FAILURE(EventController::ChangeObstaclePermit(false));
-  EXPECT_NO_FATAL_FAILURE(EventController::SendGameStateEvent(MiniGameState::End));
-  EXPECT_TRUE(EventController::OnGameStateChangedEvent.IsEmpty());
+// Several subscribers of one event are called in the order they subscribed; one that leaves
+// takes its place out of the order and the others keep theirs.
+TEST_F(EventBusTest, SubscribersAreCalledInTheOrderTheySubscribed) {
+  struct Named {
+    std::vector<std::string>* log;
+    std::string name;
+    void On(bool v) { log->push_back(name + (v ? "+" : "-")); }
+  };
+  std::vector<std::string> log;
+  Named a{&log, "a"}, b{&log, "b"}, c{&log, "c"};
+  for (Named* n : {&b, &a, &c}) EventController::OnMusicToggleChangedEvent.Subscribe(n, &Named::On);
+  EventController::SendMusicToggleEvent(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"b+", "a+", "c+"}));
+  log.clear();
+  EventController::OnMusicToggleChangedEvent.Unsubscribe(&a, &Named::On);
+  EventController::OnMusicToggleChangedEvent.Subscribe(&a, &Named::On);
+  EventController::SendMusicToggleEvent(false);
+  EXPECT_EQ(log, (std::vector<std::string>{"b-", "c-", "a-"}));
+  for (Named* n : {&a, &b, &c}) EventController::OnMusicToggleChangedEvent.Unsubscribe(n, &Named::On);
+  EXPECT_TRUE(EventController::OnMusicToggleChangedEvent.IsEmpty());
 }
 
 TEST_F(EventBusTest, CollisionPayloadKeepsSourceThenTarget) {

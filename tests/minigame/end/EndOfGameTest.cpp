@@ -178,3 +178,41 @@ TEST_F(EndOfGameTest, SceneSoundsAreRegisteredWhileTheSceneLivesAndEarlierItemsA
   driver.Step();
   EXPECT_FALSE(audio.HasItem("sfx_hit"));
 }
+
+// Each game scene registers the same music and asks for it when play starts; the music
+// must sound in every game, not in the first only, and a scene with other music switches.
+TEST_F(EndOfGameTest, EveryGameSceneHasItsMusicAfterTheOneBefore) {
+  auto& audio = rt::AudioService::Install(engine, true);
+  auto clip = [](const char* name) { return rt::SoundClip::FromSamples(name, std::vector<std::int16_t>(441, 0), 44100); };
+  auto soundsWithMusic = [&](const char* music) {
+    auto data = std::make_shared<AudioListData>();
+    AudioList list;
+    list.AudioCategory = Orvik::Audio::AudioCategory::MUSIC;
+    list.AudioListToAdd.push_back({clip(music), music, true});
+    data->_AudioList.push_back(list);
+    AudioList sfx;
+    sfx.AudioCategory = Orvik::Audio::AudioCategory::SFX;
+    sfx.AudioListToAdd.push_back({clip("coin"), "sfx_coin", false});
+    data->_AudioList.push_back(sfx);
+    return data;
+  };
+  const char* scenes[] = {"bgm_minigame", "bgm_minigame", "bgm_minigame", "bgm_home", "bgm_minigame"};
+  int loaded = 0;
+  for (const char* music : scenes) {
+    SCOPED_TRACE(std::string("scene ") + std::to_string(++loaded) + " with " + music);
+    engine.scenes().Register("Game", [&, music](rt::Scene& s) {
+      s.CreateObject("sounds").AddComponent<MiniGame_AudioManager>()._audioListData.push_back(soundsWithMusic(music));
+    });
+    engine.scenes().LoadScene("Game");
+    driver.Step();
+    auto* sounds = engine.scenes().GetSceneByName("Game")->Find("sounds")->GetComponent<MiniGame_AudioManager>();
+    ASSERT_NE(sounds, nullptr);
+    sounds->PlayMusic(music);
+    EXPECT_EQ(audio.currentMusic(), music);
+    EXPECT_TRUE(audio.IsPlaying(music));
+  }
+  // The effects of a scene still go with it.
+  engine.scenes().LoadScene("xx-Loading");
+  driver.Step(2);
+  EXPECT_FALSE(audio.HasItem("sfx_coin"));
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SceneFixture.h"
@@ -55,6 +57,25 @@ TEST_F(ControllerTest, StartUpBurstThenInitGiveTheHudTimeMaximumLivesAndScore) {
   EXPECT_EQ(game->lives(), 3);
   EXPECT_EQ(game->lifeSlots(), 3);
   EXPECT_FALSE(game->IsDangerTime().Value());
+}
+
+// StartPlay called inside a frame (from an update, as a button or a timed step would):
+// that frame's time is not counted; the countdown takes its first step in the next frame.
+TEST_F(ControllerTest, TheCountdownBeginsWithTheFrameAfterStartPlay) {
+  struct CallOnce : rt::Component {
+    std::function<void()> call;
+    void Update() override {
+      if (auto c = std::exchange(call, nullptr)) c();
+    }
+  };
+  Start(60, 3);
+  auto& caller = scene->CreateObject("caller").AddComponent<CallOnce>();
+  caller.call = [this] { game->StartPlay(); };
+  driver.Step();
+  ASSERT_EQ(game->state(), MiniGameState::Play);
+  EXPECT_EQ(game->timeLeft(), 60.0f) << "the frame that started play is not counted";
+  driver.Step();
+  EXPECT_FLOAT_EQ(game->timeLeft(), 60.0f - rt::Time::deltaTime());
 }
 
 TEST_F(ControllerTest, EndingByTimeSendsTheFinalScoreOnceBeforeTheLastTimeNotification) {
@@ -171,6 +192,16 @@ TEST_F(ControllerTest, TheMascotCoinNeedsACollectedMascotAndIsPlacedOncePerGame)
   EXPECT_EQ(engine.random().Range(0, 1000000), reference.Range(0, 1000000)) << "no draw while the total is 0";
 
   pemo.AddCollectionAmount(1);
+  // A draw of 100 in 0..299 is a yes, 101 a no: 101 chances in 300. The seeds are found
+  // with the same random source the game draws from.
+  auto seedDrawing = [](int wanted) {
+    for (std::uint64_t seed = 1;; ++seed)
+      if (rt::Random(seed).Range(0, 300) == wanted) return seed;
+  };
+  for (const auto& [draw, expected] : {std::pair{100, true}, std::pair{101, false}, std::pair{0, true}}) {
+    engine.random().Seed(seedDrawing(draw));
+    EXPECT_EQ(game->getPemoChance(), expected) << "draw " << draw;
+  }
   int yes = 0;
   for (int i = 0; i < 3000; ++i) yes += game->getPemoChance();
   EXPECT_NEAR(yes, 1010, 90) << "101 in 300";

@@ -77,6 +77,25 @@ TEST_F(SharedObjectsTest, AFreshObstacleIsHarmlessForOneSecondThenHurtsOnceAndLe
   EXPECT_FALSE(again.obstacleCollider->enabled());
 }
 
+// The two times of an obstacle, to the frame: armed at 1.0 s after it is taken, back in the
+// pool 0.15 s after a hit (the first frame at or after each due time).
+TEST_F(SharedObjectsTest, ObstacleArmsAtOneSecondAndReturnsAFifteenthAfterAHit) {
+  auto& ob = SpawnObstacle({0, 0});
+  const double taken = engine.time();
+  ASSERT_TRUE(driver.RunUntil([&] { return ob.obstacleCollider->enabled(); }, 3));
+  const double frame = rt::Time::deltaTime();
+  EXPECT_GE(engine.time() - taken, 1.0 - 1e-6);
+  EXPECT_LT(engine.time() - taken, 1.0 + frame);
+
+  auto& player = Make("player", {5, 5});
+  player.SetTag("Player");
+  ob.OnCollisionEnter2D(From(player));
+  const double hit = engine.time();
+  ASSERT_TRUE(driver.RunUntil([&] { return !engine.pool().IsSpawned(ob.gameObject()); }, 3));
+  EXPECT_GE(engine.time() - hit, 0.15 - 1e-6);
+  EXPECT_LT(engine.time() - hit, 0.15 + frame);
+}
+
 TEST_F(SharedObjectsTest, AnExpiringObstacleReportsItsEndButNoDamage) {
   auto& ob = SpawnObstacle({0, 0}, true, 2.0f);
   driver.RunFor(1.9);

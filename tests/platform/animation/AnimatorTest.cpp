@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,6 +88,54 @@ TEST_F(AnimatorTest, ClipOverridesReplaceTheClipWhereverItPlays) {
   animator->ClearClipOverrides();
   animator->Play("Hit");
   EXPECT_EQ(animator->GetCurrentAnimatorStateInfo().clip, "turtle_hit");
+}
+
+}  // namespace
+
+namespace {
+
+using Property = rt::TransformCurve::Property;
+
+TEST(TransformClipTest, CurvesMoveTurnAndScaleTheNamedPartsAndLoopingClipsWrap) {
+  SceneFixture f;
+  auto& root = f.Make("duck");
+  auto& body = f.Make("body");
+  auto& head = f.Make("head");
+  body.transform().SetParent(&root.transform(), false);
+  head.transform().SetParent(&body.transform(), false);
+  const float s = std::sqrt(0.5f);
+  rt::AnimationClip clip{"idle", 2.0f, true, {}};
+  clip.curves = {
+      {"body", Property::Position, {0, 1, 2}, {{0, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 0}}},
+      // A quarter turn about y, stored as (0, -s, 0, -s) at the end: the same turn, so the
+      // blend takes the short way and stays at half of it halfway.
+      {"body/head", Property::Rotation, {0, 2}, {{0, 0, 0, 1}, {0, -s, 0, -s}}},
+      {"", Property::Scale, {0, 2}, {{1, 1, 1, 0}, {3, 3, 3, 0}}},
+      {"body/missing", Property::Position, {0}, {{9, 9, 9, 0}}},
+  };
+  struct Case {
+    float time, bodyY, headYaw, scale;
+  };
+  const Case cases[] = {{0, 0, 0, 1}, {0.5f, 0.5f, 22.5f, 1.5f}, {1, 1, 45, 2}, {2.5f, 0.5f, 22.5f, 1.5f}};
+  for (const Case& c : cases) {
+    rt::SampleClip(clip, c.time, root.transform());
+    EXPECT_NEAR(body.transform().localPosition().y, c.bodyY, 1e-4f) << "t=" << c.time;
+    EXPECT_NEAR(head.transform().localEulerAngles().y, c.headYaw, 0.05f) << "t=" << c.time;
+    EXPECT_NEAR(root.transform().localScale().x, c.scale, 1e-4f) << "t=" << c.time;
+  }
+  clip.loop = false;
+  rt::SampleClip(clip, 5.0f, root.transform());
+  EXPECT_NEAR(root.transform().localScale().x, 3.0f, 1e-4f) << "a one-shot clip holds its last key";
+
+  // Driven by the animator: entering a state poses at once, the clip plays with the frames.
+  auto controller = std::make_shared<rt::AnimatorController>();
+  clip.loop = true;
+  controller->states = {{"Idle", "", clip, 1, ""}};
+  auto& animator = root.AddComponent<rt::Animator>();
+  animator.SetController(controller);
+  EXPECT_NEAR(root.transform().localScale().x, 1.0f, 1e-4f);
+  f.driver.RunFor(1.0);
+  EXPECT_NEAR(body.transform().localPosition().y, 1.0f, 0.05f);
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "AudioTestSupport.h"
 #include "SceneFixture.h"
 #include "platform/audio/AudioService.h"
+#include "platform/audio/SoundClipImpl.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Trace.h"
 
@@ -274,6 +277,22 @@ TEST(AudioServiceDeviceTest, WithADeviceTheStateIsTheSameAsSilent) {
   EXPECT_FALSE(rt::Log::Contains("cannot play")) << "every voice found a channel";
   audio.RemoveItem("sfx_coin");
   EXPECT_EQ(audio.Playing(), (Names{"bgm_main"}));
+
+  // A clip loaded from a file is read when the device first plays it.
+  const auto file = std::filesystem::path(testing::TempDir()) / "glintmask-device-tone.wav";
+  {
+    const auto tone = ClipOf("tone", 0.1f);
+    const auto& wav = tone->impl().wav;
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
+  }
+  auto fromFile = rt::SoundClip::Load(file);
+  ASSERT_TRUE(fromFile);
+  ASSERT_TRUE(fromFile->impl().wav.empty());
+  audio.AddItem("SFX", "sfx_file", fromFile);
+  EXPECT_TRUE(audio.Play("sfx_file"));
+  EXPECT_FALSE(fromFile->impl().wav.empty());
+  EXPECT_NE(fromFile->impl().chunk, nullptr);
+  std::filesystem::remove(file);
 }
 
 }  // namespace

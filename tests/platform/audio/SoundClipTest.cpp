@@ -36,6 +36,27 @@ TEST(SoundClipTest, ClipsFromSamplesAndFromTheirWrittenFileMeasureTheSame) {
   fs::remove(path);
 }
 
+// Loading reads the header only: the length comes from it, chunks before the samples (odd
+// sizes padded) are stepped over, and the samples stay on disk until a device plays them.
+TEST(SoundClipTest, LoadMeasuresFromTheHeaderAndLeavesTheSamplesUnread) {
+  auto clip = rt::SoundClip::FromSamples("tone", std::vector<std::int16_t>(11025, 500), 44100);
+  const auto& wav = clip->impl().wav;
+  const std::string bytes(wav.begin(), wav.end());
+  // A LIST chunk of odd size (5 bytes, one pad byte) between "fmt " and "data".
+  std::string withList = bytes.substr(0, 36) + std::string("LIST\x05\x00\x00\x00" "abcde\x00", 14) + bytes.substr(36);
+  const std::pair<const char*, std::string> files[] = {{"plain.wav", bytes}, {"list.wav", withList}};
+  for (const auto& [name, content] : files) {
+    SCOPED_TRACE(name);
+    auto path = TempFile(name);
+    std::ofstream(path, std::ios::binary) << content;
+    auto loaded = rt::SoundClip::Load(path);
+    ASSERT_TRUE(loaded);
+    EXPECT_FLOAT_EQ(loaded->length(), 0.25f);
+    EXPECT_TRUE(loaded->impl().wav.empty()) << "the samples are read only when a device plays the clip";
+    fs::remove(path);
+  }
+}
+
 TEST(SoundClipTest, MissingEmptyAndDamagedFilesGiveNoClipAndALogLine) {
   const std::map<std::string, std::string> files = {
       {"empty.wav", ""},

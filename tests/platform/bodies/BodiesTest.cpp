@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -172,6 +173,46 @@ TEST_F(BodiesTest, SwitchedOffBodiesAndCollidersTakeNoPart) {
   ball.transform().SetPosition({0, 4});
   driver.RunFor(0.5);
   EXPECT_EQ(ball.transform().position().y, 4.0f) << "kinematic: gravity no longer moves it";
+}
+
+}  // namespace
+
+namespace {
+
+// A one-way ledge lets a body rise through it from below (the touch still reported) and
+// holds the same body when it comes back down onto its top.
+TEST_F(BodiesTest, OneWayLedgeIsPassedFromBelowAndHoldsFromAbove) {
+  auto& ledge = Make("ledge", {0, 2});
+  auto& box = ledge.AddComponent<rt::BoxCollider2D>();
+  box.size = {4, 0.3f};
+  box.oneWay = true;
+  ledge.AddComponent<ContactLog>();
+  auto& ball = Ball({0, 0});
+  auto& rb = *ball.GetComponent<rt::Rigidbody2D>();
+  rb.SetVelocity({0, 9});  // rises about 4 units: well clear of the ledge's top at 2.15
+  float highest = 0;
+  for (int i = 0; i < 60 * 3; ++i) {
+    driver.Step();
+    highest = std::max(highest, ball.transform().position().y);
+  }
+  EXPECT_GT(highest, 3.5f) << "the ledge did not stop the ball from below";
+  EXPECT_NEAR(ball.transform().position().y, 2.15f + 0.5f, 0.05f) << "resting on the ledge's top";
+  EXPECT_NEAR(rb.velocity().y, 0.0f, 0.05f);
+  ASSERT_FALSE(LogOf(ball).collisions.empty());
+  EXPECT_GT(LogOf(ball).collisions.front().relativeVelocity.y, 1.5f) << "first touch on the way up";
+  EXPECT_LT(LogOf(ball).collisions.back().relativeVelocity.y, 0.0f) << "last touch on the way down";
+
+  // An ordinary ledge stops the same throw from below.
+  auto& other = Ball({10, 0});
+  auto& roof = Make("roof", {10, 2});
+  roof.AddComponent<rt::BoxCollider2D>().size = {4, 0.3f};
+  other.GetComponent<rt::Rigidbody2D>()->SetVelocity({0, 9});
+  float otherHighest = 0;
+  for (int i = 0; i < 60; ++i) {
+    driver.Step();
+    otherHighest = std::max(otherHighest, other.transform().position().y);
+  }
+  EXPECT_LT(otherHighest, 2.0f - 0.15f - 0.5f + 0.05f);
 }
 
 }  // namespace

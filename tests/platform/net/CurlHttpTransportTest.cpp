@@ -39,6 +39,17 @@ class LoopbackServer {
     server_.Get("/bytes", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(AllBytes(), "image/png");
     });
+    // Eight bytes a quarter of a second apart: slow, but never stalled.
+    server_.Get("/trickle", [](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("application/octet-stream", [](std::size_t sent, httplib::DataSink& sink) {
+        if (sent >= 8) {
+          sink.done();
+          return true;
+        }
+        std::this_thread::sleep_for(250ms);
+        return sink.write("x", 1);
+      });
+    });
     server_.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
     server_.Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard lock(mutex_);
@@ -164,6 +175,16 @@ class CurlHttpTransportTest : public ::testing::Test {
 
   LoopbackServer server;
   CurlHttpTransport net{rt::HttpTransportOptions{10s, 30s, 10}};
+
+  static rt::HttpTransportOptions Options(std::chrono::seconds stall, std::size_t maxText = std::size_t(1) << 20,
+                                          std::size_t maxBinary = std::size_t(1) << 20) {
+    rt::HttpTransportOptions o;
+    o.connectTimeout = 1s;
+    o.stallTimeout = stall;
+    o.maxTextBody = maxText;
+    o.maxBinaryBody = maxBinary;
+    return o;
+  }
 };
 
 TEST_F(CurlHttpTransportTest, GetDeliversTheBodyOnce) {
@@ -337,13 +358,49 @@ TEST_F(CurlHttpTransportTest, ACallbackMayStartTheNextRequest) {
   EXPECT_EQ(got[1].error, "HTTP/1.1 404 Not Found");
 }
 
-TEST_F(CurlHttpTransportTest, TotalTimeoutEndsATransferWithAnError) {
-  net.SetOptions({1s, 300ms, 10});
-  std::vector<HttpResponse> got;
-  net.Get(server.Url("/hold"), Into(got));
-  ASSERT_TRUE(PollUntil([&] { return !got.empty(); }));
-  EXPECT_EQ(got[0].statusCode, 0);
-  EXPECT_NE(got[0].error.find("timed out"), std::string::npos) << got[0].error;
+TEST_F(CurlHttpTransportTest, AStalledTransferFailsAndASlowOneRunsToItsEnd) {
+  net.SetOptions(Options(1s));
+  std::vector<HttpResponse> stalled, slow;
+  net.Get(server.Url("/hold"), Into(stalled));
+  net.GetBinary(server.Url("/trickle"), Into(slow));  // two seconds in all, longer than the stall time
+  ASSERT_TRUE(PollUntil([&] { return !stalled.empty() && !slow.empty(); }));
+  EXPECT_EQ(stalled[0].statusCode, 0);
+  EXPECT_NE(stalled[0].error.find("too slow"), std::string::npos) << stalled[0].error;
+  EXPECT_TRUE(slow[0].Succeeded()) << slow[0].error;
+  EXPECT_EQ(slow[0].body, "xxxxxxxx");
+}
+
+// Bodies over the cap of their kind fail, announced (Content-Length) or streamed (chunked).
+TEST_F(CurlHttpTransportTest, AnswerBodiesOverTheirKindsCapFail) {
+  struct Case {
+    const char* label;
+    rt::HttpRequestKind kind;
+    const char* path;
+    std::size_t maxText, maxBinary;
+    bool fails;
+  };
+  const std::size_t bytes = LoopbackServer::AllBytes().size();
+  const Case cases[] = {
+      {"text over its cap", rt::HttpRequestKind::Get, "/bytes", bytes - 1, bytes * 2, true},
+      {"text at its cap", rt::HttpRequestKind::Get, "/bytes", bytes, 1, false},
+      {"picture under its cap, text cap smaller", rt::HttpRequestKind::GetBinary, "/bytes", 1, bytes, false},
+      {"picture over its cap", rt::HttpRequestKind::GetBinary, "/bytes", bytes * 2, bytes - 1, true},
+      {"streamed picture over its cap", rt::HttpRequestKind::GetBinary, "/trickle", 100, 4, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    net.SetOptions(Options(5s, c.maxText, c.maxBinary));
+    std::vector<HttpResponse> got;
+    net.Start({c.kind, server.Url(c.path), {}}, Into(got));
+    ASSERT_TRUE(PollUntil([&] { return !got.empty(); }));
+    if (c.fails) {
+      EXPECT_NE(got[0].error.find("Answer larger than"), std::string::npos) << got[0].error;
+      EXPECT_TRUE(got[0].body.empty());
+    } else {
+      EXPECT_TRUE(got[0].Succeeded()) << got[0].error;
+      EXPECT_EQ(got[0].body.size(), bytes);
+    }
+  }
 }
 
 TEST_F(CurlHttpTransportTest, DestroyingTheTransportDropsRunningTransfers) {

@@ -7,6 +7,7 @@
 #include "platform/runtime/Log.h"
 #include "presentation/audio/AudioManager.h"
 #include "presentation/audio/AudioRecords.h"
+#include "platform/ui_panels/Panels.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ TEST(AudioManagerTest, AFreshInstallTurnsBothSwitchesOnAndStoresThem) {
 
   EXPECT_TRUE(AudioManager::isSoundEnabled());
   EXPECT_TRUE(AudioManager::isMusicEnabled());
-  EXPECT_FLOAT_EQ(run.audio->buttonSoundVolume(), 1);
+  EXPECT_FLOAT_EQ(rt::ButtonSoundPlayer::Get().masterVolume, 1);
   ASSERT_TRUE(run.store.HasKey("SFXSTATUS"));
   ASSERT_TRUE(run.store.HasKey("MUSICSTATUS"));
   EXPECT_TRUE(run.store.GetBool("SFXSTATUS", false));
@@ -33,12 +34,32 @@ TEST(AudioManagerTest, AFreshInstallTurnsBothSwitchesOnAndStoresThem) {
   EXPECT_EQ(run.bus.events, (Names{"sfx on", "music on"}));
 }
 
+// Stored effects off: panel button presses stay silent, press after press, until effects
+// are switched on again; a press never changes the audio service's own switches.
+TEST(AudioManagerTest, ButtonPressesFollowTheEffectsSwitchAndNeverTurnSoundBackOn) {
+  ScratchDir dir;
+  GameRun run(dir.path());
+  run.store.SetBool("SFXSTATUS", false);
+  AudioManager::Init();
+  AudioManager::ConnectPanelButtonSounds(*run.audio);
+  auto& buttons = rt::ButtonSoundPlayer::Get();
+  for (int press = 0; press < 3; ++press) buttons.Play("sfx_coin");
+  for (const auto& p : run.plays) EXPECT_FALSE(p.audible) << p.name << " sounded with effects off";
+  EXPECT_FLOAT_EQ(run.audio->buttonSoundVolume(), 1) << "a press must not change the service's button volume";
+
+  AudioManager::ToggleSfx(true);
+  run.plays.clear();
+  buttons.Play("sfx_coin");
+  ASSERT_EQ(run.plays.size(), 1u);
+  EXPECT_TRUE(run.plays[0].audible);
+}
+
 TEST(AudioManagerTest, SwitchesGoToTheServiceTheBusAndTheStore) {
   ScratchDir dir;
   GameRun run(dir.path());
   AudioManager::ToggleSfx(false);
   EXPECT_TRUE(run.audio->effectsMuted());
-  EXPECT_FLOAT_EQ(run.audio->buttonSoundVolume(), 0) << "the panels' button sounds go quiet too";
+  EXPECT_FLOAT_EQ(rt::ButtonSoundPlayer::Get().masterVolume, 0) << "the panels' own button-sound player goes quiet";
   EXPECT_FALSE(run.store.GetBool("SFXSTATUS", true));
   EXPECT_TRUE(run.audio->musicEnabled()) << "music is its own switch";
 
@@ -51,7 +72,7 @@ TEST(AudioManagerTest, SwitchesGoToTheServiceTheBusAndTheStore) {
   EXPECT_FALSE(AudioManager::isSoundEnabled());
   AudioManager::FlipSFX();
   EXPECT_TRUE(AudioManager::isSoundEnabled());
-  EXPECT_FLOAT_EQ(run.audio->buttonSoundVolume(), 1);
+  EXPECT_FLOAT_EQ(rt::ButtonSoundPlayer::Get().masterVolume, 1);
   EXPECT_TRUE(run.store.GetBool("SFXSTATUS", false));
   EXPECT_TRUE(run.store.GetBool("MUSICSTATUS", false));
   EXPECT_EQ(run.bus.events, (Names{"sfx off", "music off", "music on", "sfx on"}));

@@ -98,8 +98,9 @@ TEST_F(AudioViewsTest, PlayAudioButtonsGoStraightToTheServiceByCategory) {
     const char* id;
     bool music;
   };
+  // The second MUSIC press hits the track that plays already: it starts again from the start.
   for (const Case c : {Case{AudioCategory::MUSIC, "bgm_minigame", true}, Case{AudioCategory::SFX, "sfx_coin", false},
-                       Case{AudioCategory::ARSCAN, "bgm_main", false}}) {
+                       Case{AudioCategory::ARSCAN, "bgm_main", false}, Case{AudioCategory::MUSIC, "bgm_minigame", true}}) {
     SCOPED_TRACE(c.id);
     auto& o = run.Make("PlayButton");
     auto& button = o.AddComponent<rt::Button>();

@@ -8,6 +8,7 @@
 #include "../backend/LoopbackGameServer.h"
 #include "platform/image/Image.h"
 #include "platform/image/ImageCodec.h"
+#include "platform/process/ChildProcess.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/HeadlessDriver.h"
 #include "platform/runtime/Log.h"
@@ -18,6 +19,12 @@
 #include "server/ads/AdsImage.h"
 #include "server/ads/DynamicContentController.h"
 #include "server/ads/ExtensionMethods.h"
+#include "server/backend/BackendController.h"
+#include "server/protocol/ZUPAdsResponse.h"
+#include "platform/ui/RectTransform.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -27,7 +34,11 @@ std::string PngOf(int w, std::uint8_t red) {
   rt::Texture t;
   t.width = w;
   t.height = 1;
-  for (int i = 0; i < w; ++i) t.pixels.insert(t.pixels.end(), {red, 0, 0, 255});
+  t.pixels.assign(std::size_t(w) * 4, 0);
+  for (std::size_t i = 0; i < t.pixels.size(); i += 4) {
+    t.pixels[i] = red;
+    t.pixels[i + 3] = 255;
+  }
   return rt::EncodePng(t);
 }
 
@@ -49,7 +60,11 @@ class BannerWindow {
                 o.AddComponent<rt::Image>();
                 o.AddComponent<AdsImage>();
               }),
-        dot_("PageDot", [](rt::GameObject& o) { o.AddComponent<rt::PageDot>(); }) {
+        dot_("PageDot",
+             [](rt::GameObject& o) {
+               o.AddComponent<rt::PageDot>();
+               o.AddComponent<rt::RectTransform>().sizeDelta = {24, 24};
+             }) {
     auto& window = scene.CreateObject("AdsWindow");
     auto& contentObj = scene.CreateObject("Content", &window.transform());
     auto& dotsObj = scene.CreateObject("Dots", &window.transform());
@@ -133,6 +148,10 @@ TEST_F(BannersLoopback, ThreePicturesGivePagesInReverseListOrder) {
   EXPECT_TRUE(window.content->isAnimating);
   auto dots = window.scroller->Dots();
   ASSERT_EQ(dots.size(), 3u);
+  // Dots stand the template's width (24) apart, the first one width away from the row.
+  const float rowX = window.scroller->pagination->transform().position().x;
+  for (int i = 0; i < 3; ++i)
+    EXPECT_FLOAT_EQ(dots[std::size_t(i)]->transform().position().x, rowX + 24.0f * float(i + 1)) << "dot " << i;
   EXPECT_TRUE(dots[0]->isOn());
   EXPECT_FALSE(dots[1]->isOn() || dots[2]->isOn());
   // The sprite covers the whole picture: c.png is 3 x 1.
@@ -190,6 +209,148 @@ TEST_F(BannersLoopback, FailuresAndEmptyListsOpenNoWindowAndComplete) {
   ASSERT_TRUE(StepUntil(driver, [&] { return Done(); }));
   EXPECT_TRUE(rt::Log::Contains("HTTP/1.1 404 Not Found"));
   EXPECT_FALSE(window.content->IsWindowOpen());
+}
+
+// Leaving the scene while the fetch runs: the transfers go on to their end and nothing that
+// was destroyed is touched (run under the sanitizers).
+TEST(BannersSceneLeft, FetchOutlivesTheSceneAndSkipsWhatWasDestroyed) {
+  struct Case {
+    const char* label;
+    const char* heldPath;  // the request answered only after the scene has gone
+  };
+  for (const Case c : {Case{"left before the list", "/api/get_ads/list"}, Case{"left before the picture", "/img/a.png"}}) {
+    SCOPED_TRACE(c.label);
+    rt::Engine engine;
+    rt::HeadlessDriver driver{engine};
+    testsupport::LoopbackGameServer server;
+    server.AddImage("a", PngOf(1, 10));
+    server.SetAdsBody(R"({"status":"true","data":[{"link_adv":")" + server.Base() + R"(img/a.png"}]})");
+    server.Hold(c.heldPath);
+    HostingData hosting;
+    hosting.HostURI = server.Api();
+    hosting.AdsURI = "get_ads/list";
+    AdsController* ads = nullptr;
+    std::unique_ptr<BannerWindow> window;
+    int completed = 0;
+    engine.scenes().Register("Login", [&](rt::Scene& scene) {
+      window = std::make_unique<BannerWindow>(scene);
+      ads = &scene.CreateObject("AdsController").AddComponent<AdsController>();
+      ads->hostingData = &hosting;
+      ads->isTesting = false;
+      ads->adsContentController = window->content;
+      ads->OnFetchLeaderboardDataCompletedEvent.AddListener([&completed] { ++completed; });
+    });
+    engine.scenes().LoadScene("Login");
+    driver.Step();
+    ASSERT_NE(ads, nullptr);
+    ads->StartFetchAds();
+    ASSERT_TRUE(StepUntil(driver, [&] { return server.Holding() == 1; }));
+    engine.scenes().UnloadSceneAsync("Login");
+    ASSERT_TRUE(StepUntil(driver, [&] { return !engine.scenes().IsLoaded("Login"); }));
+    EXPECT_EQ(BackendController::Transport().PendingCount(), 1u) << "leaving the scene must not abort the transfer";
+    server.Release();
+    ASSERT_TRUE(StepUntil(driver, [&] { return BackendController::Transport().PendingCount() == 0; }));
+    testsupport::StepFor(driver, std::chrono::milliseconds(50));
+    EXPECT_EQ(server.CountTo(c.heldPath), 1u) << "the held request ran to its end";
+    EXPECT_EQ(completed, 0) << "the controller went with its scene";
+  }
+}
+
+// The window's content gone mid-fetch: the controller still ends the fetch and tells so.
+TEST_F(BannersLoopback, ContentDestroyedMidFetchStillCompletes) {
+  ads->isTesting = false;
+  ServeList({Img("a.png"), Img("b.png")});
+  ads->StartFetchAds();
+  rt::Component::Destroy(window.content->gameObject());
+  ASSERT_TRUE(StepUntil(driver, [&] { return Done(); }));
+  EXPECT_EQ(completed, 1);
+  EXPECT_EQ(server.CountTo("/img/a.png") + server.CountTo("/img/b.png"), 2u);
+}
+
+// The real game server's banner list, its links pointing at a loopback file server: a 200
+// answer whose bytes are no picture is an absent banner and the other one shows; a picture
+// that cannot be fetched fails the whole fetch and no window opens.
+TEST(BannersFromTheGameServer, UndecodableBannerIsSkippedAndFailedFetchShowsNone) {
+  const std::string binary = GLINTMASK_SERVER_BINARY;
+  ASSERT_FALSE(binary.empty()) << "glintmask-server is not part of this build";
+  testsupport::LoopbackGameServer files;
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("glintmask-banners-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string good = PngOf(5, 40);
+  for (const char* banner : {"first", "second"}) {
+    const auto file = dir / (std::string(banner) + ".png");
+    std::ofstream(file, std::ios::binary) << good;
+    rt::ChildProcess admin;
+    ASSERT_TRUE(admin.Start(binary, {"--data-dir", dir.string(), "admin", "banner", "add", "--name", banner, "--image",
+                                     file.string()}))
+        << admin.Error();
+    ASSERT_TRUE(admin.WaitForLine("banner ", std::chrono::seconds(20))) << "banner " << banner << " not added";
+    admin.Stop();
+  }
+  rt::ChildProcess server;
+  ASSERT_TRUE(server.Start(binary, {"--listen", "127.0.0.1:0", "--data-dir", dir.string(), "--public-url",
+                                    files.Base() + "img/"}))
+      << server.Error();
+  const std::string ready = "glintmask-server: listening on ";
+  auto line = server.WaitForLine(ready, std::chrono::seconds(20));
+  ASSERT_TRUE(line) << "the game server did not start";
+  HostingData hosting;
+  hosting.HostURI = "http://" + line->substr(ready.size()) + "/api/";
+  hosting.AdsURI = "get_ads/list";
+
+  rt::Engine engine;
+  rt::HeadlessDriver driver{engine};
+  // The server's own list, to learn which picture each link names.
+  std::vector<std::string> links;
+  BackendController::Decoded<ZUPAdsResponse>(BackendController::TryFetchAds(hosting.AdsAddress()))
+      .Subscribe([&](const ZUPAdsResponse& r) {
+        for (auto& ad : r.data) links.push_back(ad.link);
+      });
+  ASSERT_TRUE(StepUntil(driver, [&] { return links.size() == 2; }, std::chrono::seconds(10)));
+  auto imageName = [&](const std::string& link) {
+    const std::string prefix = files.Base() + "img/";
+    EXPECT_EQ(link.rfind(prefix, 0), 0u) << link;
+    return link.substr(prefix.size(), link.size() - prefix.size() - 4);  // without ".png"
+  };
+
+  struct Case {
+    const char* label;
+    std::string firstBytes;  // served for the first link; the second link is a good picture
+    bool serveFirst;
+    int pages;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"bytes that are no picture", "<html>moved</html>", true, 1, "Image could not be decoded"},
+      {"picture missing (404)", "", false, 0, "HTTP/1.1 404 Not Found"},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    rt::Log::Clear();
+    // Fresh names per round, so a picture served in an earlier round is not found again.
+    auto& scene = engine.scenes().PersistentScene();
+    BannerWindow window{scene};
+    auto& ads = scene.CreateObject("AdsController" + std::to_string(round++)).AddComponent<AdsController>();
+    ads.hostingData = &hosting;
+    ads.isTesting = false;
+    ads.adsContentController = window.content;
+    int completed = 0;
+    ads.OnFetchLeaderboardDataCompletedEvent.AddListener([&] { ++completed; });
+    driver.Step();
+    if (c.serveFirst) files.AddImage(imageName(links[0]), c.firstBytes);
+    files.AddImage(imageName(links[1]), good);
+    ads.StartFetchAds();
+    ASSERT_TRUE(StepUntil(driver, [&] { return completed > 0; }, std::chrono::seconds(10)));
+    EXPECT_EQ(window.scroller->PageCount(), c.pages);
+    EXPECT_EQ(window.content->IsWindowOpen(), c.pages > 0);
+    EXPECT_TRUE(rt::Log::Contains(c.logged));
+    files.RemoveImages();
+  }
+  server.Stop();
+  std::filesystem::remove_all(dir);
 }
 
 class BannerAdvance : public ::testing::TestWithParam<bool> {

@@ -85,7 +85,7 @@ TEST_F(RunnerLoopback, DisposedLeaderboardSubscriptionReportsNothing) {
   server.Release();
   StepFor(driver, std::chrono::milliseconds(200));
   EXPECT_FALSE(o.Reported());
-  EXPECT_EQ(BackendController::Transport().PendingCount(), 0u) << "the transfer is aborted, not left running";
+  EXPECT_EQ(BackendController::Transport().PendingCount(), 0u) << "the transfer ended and its report was dropped";
 
   // A subscription left alone still gets the answer.
   Outcome<std::string> kept;
@@ -96,6 +96,36 @@ TEST_F(RunnerLoopback, DisposedLeaderboardSubscriptionReportsNothing) {
   ASSERT_TRUE(decoded) << decoded.Error();
   ASSERT_EQ(decoded->data.size(), 1u);
   EXPECT_EQ(decoded->data[0].name, "Sari");
+}
+
+// A subscription disposed at once, before any frame moved its transfer, still delivers its
+// request: scores and registrations are not lost by callers that drop their subscription.
+TEST_F(RunnerLoopback, DisposingBeforeTheFirstFrameStillSendsTheRequest) {
+  const std::string api = server.Api();
+  const std::pair<rx::Observable<std::string>, std::string> cases[] = {
+      {BackendController::TrySendScore(api + "post_score/submit", "77", GameID::KuraKura, "120"), "/api/post_score/submit"},
+      {BackendController::TryRegister(api + "register/register_post", "Ayu", "Bali"), "/api/register/register_post"},
+  };
+  for (const auto& [op, path] : cases) {
+    SCOPED_TRACE(path);
+    Outcome<std::string> o;
+    o.Watch(op).Dispose();
+    ASSERT_TRUE(StepUntil(driver, [&, p = path] { return server.CountTo(p) == 1; }));
+    ASSERT_TRUE(StepUntil(driver, [&] { return BackendController::Transport().PendingCount() == 0; }));
+    EXPECT_FALSE(o.Reported());
+  }
+}
+
+// The image fetch cannot be cancelled: a disposed subscription still gets its picture.
+TEST_F(RunnerLoopback, ImageFetchReportsEvenWhenItsSubscriptionIsDisposed) {
+  server.AddImage("kept", PngOf(3, 2, 90));
+  Outcome<Image> o;
+  o.Watch(BackendController::TryFetchImage(server.Base() + "img/kept.png")).Dispose();
+  ASSERT_TRUE(StepUntil(driver, [&] { return o.Reported(); }));
+  ASSERT_EQ(o.answers.size(), 1u);
+  ASSERT_TRUE(o.answers[0]);
+  EXPECT_EQ(o.answers[0]->width, 3);
+  EXPECT_EQ(o.completions, 1);
 }
 
 TEST_F(RunnerLoopback, Status404IsAnErrorWithStatusLineAndNoAnswer) {
@@ -207,15 +237,14 @@ TEST_F(RunnerFake, NetworkFailureCarriesTheTransportsText) {
   EXPECT_EQ(o.completions, 0);
 }
 
-TEST_F(RunnerFake, DisposingAbortsTheTransfer) {
+TEST_F(RunnerFake, DisposingDropsTheReportButLetsTheTransferRun) {
   Outcome<std::string> o;
   auto sub = o.Watch(BackendController::TryFetchGameEvent("http://x/api/event"));
   driver.Step();
   ASSERT_EQ(fake->Requests().size(), 1u);
-  EXPECT_FALSE(fake->Requests()[0].cancelled);
   sub.Dispose();
-  EXPECT_TRUE(fake->Requests()[0].cancelled);
-  EXPECT_FALSE(fake->Respond(fake->Requests()[0].handle, rt::FakeHttpTransport::Answer::Ok("late")));
+  EXPECT_FALSE(fake->Requests()[0].cancelled) << "the transfer must not be aborted";
+  EXPECT_TRUE(fake->Respond(fake->Requests()[0].handle, rt::FakeHttpTransport::Answer::Ok("late")));
   driver.Step(3);
   EXPECT_FALSE(o.Reported());
 }
@@ -230,9 +259,12 @@ TEST_F(RunnerFake, UndecodableBodiesGoToTheErrorChannel) {
   notJson.Watch(BackendController::Decoded<ZUPAdsResponse>(BackendController::TryFetchAds("http://x/api/ads")));
   wrongShape.Watch(BackendController::Decoded<ZUPAdsResponse>(BackendController::TryFetchAds("http://x/api/ads")));
   driver.Step(3);
-  for (auto* errors : {&picture.errors, &notJson.errors, &wrongShape.errors}) ASSERT_EQ(errors->size(), 1u);
-  EXPECT_TRUE(picture.answers.empty());
-  EXPECT_EQ(picture.errors[0].rfind("Image could not be decoded: ", 0), 0u) << picture.errors[0];
+  // Bytes that are no picture are an absent picture, not a failed transfer.
+  EXPECT_TRUE(picture.errors.empty());
+  ASSERT_EQ(picture.answers.size(), 1u);
+  EXPECT_EQ(picture.answers[0], nullptr);
+  EXPECT_EQ(picture.completions, 1);
+  for (auto* errors : {&notJson.errors, &wrongShape.errors}) ASSERT_EQ(errors->size(), 1u);
   EXPECT_EQ(notJson.errors[0].rfind(BackendController::kDecodeFailure, 0), 0u) << notJson.errors[0];
   EXPECT_NE(wrongShape.errors[0].find("data"), std::string::npos) << wrongShape.errors[0];
   EXPECT_TRUE(notJson.answers.empty() && wrongShape.answers.empty());

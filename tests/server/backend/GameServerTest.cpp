@@ -82,6 +82,18 @@ TEST_F(RunnerGameServer, RegisterThenLoginGivesThePlayerId) {
   ASSERT_FALSE(l->data.empty());
   EXPECT_FALSE(l->data[0].id_player.empty());
   EXPECT_EQ(l->data[0].name, "Ayu Putri");
+
+  // The login's sign-in token goes with the player's scores; without it a score is refused.
+  ASSERT_TRUE(l->data[0].token.has_value()) << login.answers[0];
+  for (const std::string& token : {*l->data[0].token, std::string()}) {
+    TextOutcome score;
+    score.Watch(BackendController::TrySendScore(api + "post_score/submit", l->data[0].id_player, GameID::KuraKura, "150", token));
+    ASSERT_TRUE(StepUntil(driver, [&] { return score.Reported(); }));
+    ASSERT_EQ(score.answers.size(), 1u) << (score.errors.empty() ? "" : score.errors[0]);
+    auto sr = BackendController::DeserializeWebResponse<ZUPScoreResponse>(score.answers[0]);
+    ASSERT_TRUE(sr);
+    EXPECT_EQ(sr->status, token.empty() ? "false" : "true") << score.answers[0];
+  }
 }
 
 TEST_F(RunnerGameServer, TwoSubscriptionsToOneBannerListAreTwoAnswers) {

@@ -3,6 +3,7 @@
 // with fixed bodies, records every request, can hold an answer back, and serves pictures.
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -30,8 +31,9 @@ class LoopbackGameServer {
       std::lock_guard lock(mutex_);
       received_.push_back({req.method, req.path, req.get_header_value("Content-Type"), req.body});
     });
-    server_.Get("/api/get_ads/list", [this](const httplib::Request&, httplib::Response& res) {
-      std::lock_guard lock(mutex_);
+    server_.Get("/api/get_ads/list", [this](const httplib::Request& req, httplib::Response& res) {
+      std::unique_lock lock(mutex_);
+      WaitIfHeld(req.path, lock);
       res.set_content(adsBody_, "application/json");
     });
     server_.Post("/api/register/register_post", [](const httplib::Request&, httplib::Response& res) {
@@ -62,8 +64,9 @@ class LoopbackGameServer {
     server_.Get("/api/Get_master_game/Get_MasterGame", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("not json at all", "text/plain");
     });
-    server_.Get(R"(/img/(\w+)\.png)", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(mutex_);
+    server_.Get(R"(/img/([\w/]+)\.png)", [this](const httplib::Request& req, httplib::Response& res) {
+      std::unique_lock lock(mutex_);
+      WaitIfHeld(req.path, lock);
       auto it = images_.find(req.matches[1]);
       if (it == images_.end()) {
         res.status = 404;
@@ -96,6 +99,15 @@ class LoopbackGameServer {
     std::lock_guard lock(mutex_);
     images_[std::move(name)] = std::move(pngBytes);
   }
+  // Requests to `path` (the banner list, a picture) wait for Release() too.
+  void Hold(std::string path) {
+    std::lock_guard lock(mutex_);
+    held_.push_back(std::move(path));
+  }
+  void RemoveImages() {
+    std::lock_guard lock(mutex_);
+    images_.clear();
+  }
   std::vector<ReceivedRequest> Received() const {
     std::lock_guard lock(mutex_);
     return received_;
@@ -118,6 +130,13 @@ class LoopbackGameServer {
   }
 
  private:
+  void WaitIfHeld(const std::string& path, std::unique_lock<std::mutex>& lock) {
+    if (std::find(held_.begin(), held_.end(), path) == held_.end()) return;
+    ++holding_;
+    changed_.notify_all();
+    changed_.wait_for(lock, std::chrono::seconds(10), [this] { return released_; });
+  }
+
   httplib::Server server_;
   std::thread thread_;
   int port_ = 0;
@@ -125,6 +144,7 @@ class LoopbackGameServer {
   std::condition_variable changed_;
   std::vector<ReceivedRequest> received_;
   std::map<std::string, std::string> images_;
+  std::vector<std::string> held_;
   std::string adsBody_ = R"({"status":"true","data":[]})";
   int holding_ = 0;
   bool released_ = false;

@@ -52,17 +52,24 @@ std::vector<AnswerCase> AnswerCases() {
                    WithEnvelope<ZUPScoreResponse>("true", "200", "Score submitted")});
 
   auto login = WithEnvelope<ZUPLoginResponse>("true", "200", "Login success");
-  login.data = {{"1024", "Budi Santoso", "BS-0007", "Jawa Timur", "1"}, {"7", "Sari", "", "Bali", ""}};
+  login.data = {{"1024", "Budi Santoso", "BS-0007", "Jawa Timur", "1", std::nullopt}, {"7", "Sari", "", "Bali", "", std::nullopt}};
   cases.push_back({"login with numbers for ids",
                    R"({"status":"true","code":"200","message":"Login success","data":[
                         {"id_player":1024,"name":"Budi Santoso","kode":"BS-0007","prov":"Jawa Timur","tnc":1},
                         {"id_player":"7","name":"Sari","prov":"Bali"}]})",
                    login});
+  auto with_token = WithEnvelope<ZUPLoginResponse>("true", "200", "logged in");
+  with_token.data = {{"5", "Ayu", "2EUCK6", "Bali", "1", std::string(64, 'f')}};
+  cases.push_back({"login with a sign-in token",
+                   R"({"status":"true","code":"200","message":"logged in","data":[
+                        {"id_player":"5","name":"Ayu","kode":"2EUCK6","prov":"Bali","tnc":"1","token":")"
+                   "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff" R"("}]})",
+                   with_token});
   cases.push_back({"login refused without data", R"({"status":"false","code":"404","message":"not found"})",
                    WithEnvelope<ZUPLoginResponse>("false", "404", "not found")});
 
   auto profile = WithEnvelope<ZUPProfileResponse>("true", "200", "ok");
-  profile.data = ProfileRankData{ZUPProfileData{"1024", "Budi", "BS-0007", "Jawa Timur", "1"},
+  profile.data = ProfileRankData{ZUPProfileData{"1024", "Budi", "BS-0007", "Jawa Timur", "1", std::nullopt},
                                  ZUPRankData{"57", "1024", "Budi", "1830"}};
   cases.push_back({"profile",
                    R"({"status":"true","code":"200","message":"ok","data":{
@@ -250,13 +257,14 @@ TEST(AnswerRecords, WrongShapesOfKnownMembersFailTheDecode) {
 TEST(HostingDataAsset, DefaultsAndAddresses) {
   const HostingData d;
   EXPECT_EQ(d.VersionURI, "get_version/get");
-  EXPECT_EQ(d.AdsURI, "get_ads/list");
+  EXPECT_TRUE(d.AdsURI.empty()) << "the banner-list path comes from the shared data asset";
   EXPECT_TRUE(d.RegisterURI.empty() && d.LoginURI.empty() && d.LeaderboardURI.empty() && d.LocationURI.empty());
   EXPECT_EQ(d.HostURI.substr(0, 8), "https://");
   EXPECT_EQ(d.HostURI.substr(d.HostURI.size() - 4), "api/");
   EXPECT_EQ(d.VersionAddress(), d.HostURI + "get_version/get");
 
-  auto asset = rt::DeserializeWebResponse<HostingData>(R"({"HostURI":"http://127.0.0.1:8080/api/"})");
+  auto asset = rt::DeserializeWebResponse<HostingData>(
+      R"({"HostURI":"http://127.0.0.1:8080/api/","AdsURI":"get_ads/list"})");
   ASSERT_TRUE(asset) << asset.Error();
   EXPECT_EQ(asset->AdsAddress(), "http://127.0.0.1:8080/api/get_ads/list");
   EXPECT_EQ(asset->VersionURI, "get_version/get");

@@ -20,6 +20,8 @@ TEST(RequestForms, FieldsInServerOrder) {
             (HttpForm{{"id_player", "1024"}, {"filter", "monthly"}}));
   EXPECT_EQ(ZUPForm::Score("1024", GameID::KuraKura, "150"),
             (HttpForm{{"id_player", "1024"}, {"id_game", "12"}, {"score", "150"}}));
+  EXPECT_EQ(ZUPForm::Score("1024", GameID::KuraKura, "150", "ab12"),
+            (HttpForm{{"id_player", "1024"}, {"id_game", "12"}, {"score", "150"}, {"token", "ab12"}}));
 }
 
 TEST(RequestForms, RegisterAlwaysAcceptsTheTerms) {

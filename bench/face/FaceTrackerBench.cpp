@@ -1,0 +1,88 @@
+// Face tracker speed at 640x480 on camera-like frames of sample photographs: a frame of a
+// face already followed, a full detection of a face, and a search of a frame with no face.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "FaceSet.h"
+#include "platform/face/FaceTracker.h"
+
+namespace {
+
+std::unique_ptr<rt::FaceTracker> MakeTracker() {
+  std::string error;
+  auto t = rt::FaceTracker::Create(rt::FaceTracker::DefaultModelPath(), error);
+  if (!t) std::fprintf(stderr, "%s\n", error.c_str());
+  return t;
+}
+
+// A clip of each face photo, moving, turning and degraded as in the accuracy set.
+const std::vector<facetest::SetFrame>& Clip(int face) {
+  static std::vector<std::vector<facetest::SetFrame>> clips;
+  if (clips.empty()) {
+    facetest::FaceSet set;
+    set.Plan(1, 60, 1, 5);
+    clips.resize(std::size_t(set.faceCount()));
+    for (int k = 0; k < set.size(); ++k) {
+      auto f = set.Frame(k);
+      if (f.hasFace) clips[std::size_t(f.source)].push_back(std::move(f));
+    }
+  }
+  return clips[std::size_t(face)];
+}
+
+void BM_TrackedFrame(benchmark::State& state) {
+  auto tracker = MakeTracker();
+  const auto& clip = Clip(int(state.range(0)));
+  // Played forwards and back, so the face never jumps.
+  std::size_t k = 0;
+  int dir = 1;
+  double t = 0;
+  int lost = 0;
+  for (auto _ : state) {
+    auto img = clip[k].image;  // the copy stands in for the camera's new frame
+    img.timestamp = t;
+    t += 1.0 / 30;
+    benchmark::DoNotOptimize(tracker->Process(img));
+    if (tracker->lastStep() != rt::FaceTracker::Step::Tracked) ++lost;
+    if ((k == 0 && dir < 0) || k + 1 == clip.size()) dir = -dir;
+    k = std::size_t(int(k) + dir);
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["not_tracked"] = lost;
+}
+BENCHMARK(BM_TrackedFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_FullDetection(benchmark::State& state) {
+  auto tracker = MakeTracker();
+  std::vector<facetest::SetFrame> clip;
+  for (int face = 0; face < 3; ++face) clip.insert(clip.end(), Clip(face).begin(), Clip(face).end());
+  std::size_t k = 0;
+  int missed = 0;
+  for (auto _ : state) {
+    tracker->Reset();
+    benchmark::DoNotOptimize(tracker->Process(clip[k].image));
+    if (tracker->lastStep() != rt::FaceTracker::Step::Detected) ++missed;
+    k = (k + 7) % clip.size();
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["missed"] = missed;
+}
+BENCHMARK(BM_FullDetection)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_SearchWithoutFace(benchmark::State& state) {
+  auto tracker = MakeTracker();
+  facetest::FaceSet set;
+  std::vector<facetest::SetFrame> empty;
+  for (int b = 0; b < set.backgroundCount(); ++b) empty.push_back(set.Render(-1, b, {}, {}));
+  std::size_t k = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(tracker->Process(empty[k].image));
+    k = (k + 1) % empty.size();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SearchWithoutFace)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+}  // namespace

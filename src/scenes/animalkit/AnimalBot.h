@@ -1,0 +1,41 @@
+#pragma once
+// The common part of the headless bots: a bot plays as a person would, pressing the start
+// control once it takes clicks and then steering through the input service's axes, reading
+// only where things are on the field.
+#include <string>
+
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Engine.h"
+
+class MiniGameAnimalController;
+
+namespace scenes {
+
+class AnimalBot : public rt::Component {
+ public:
+  void Update() override;
+
+ protected:
+  // Called on every frame of play with the scene's controller.
+  virtual void Steer(MiniGameAnimalController& game) = 0;
+  // Called on every other frame (intro, end): lets go of the axes.
+  virtual void Rest();
+};
+
+// Makes sure the input service the bots steer through exists.
+void OpenBotInput();
+
+// Adds a bot of type `Bot` to the loaded scene `sceneName`; false when it is not loaded.
+template <class Bot>
+bool AttachAnimalBot(rt::Engine& engine, const std::string& sceneName) {
+  rt::Scene* scene = engine.scenes().GetSceneByName(sceneName);
+  if (!scene) return false;
+  OpenBotInput();
+  scene->CreateObject("Bot").AddComponent<Bot>();
+  return true;
+}
+
+// True once the loaded animal game `sceneName` has reached its result (End).
+bool AnimalGameOver(rt::Engine& engine, const std::string& sceneName);
+
+}  // namespace scenes
