@@ -13,6 +13,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/ScrollRect.h"
 #include "scenes/GameSettings.h"
+#include "scenes/HostingAsset.h"
 #include "scenes/SceneData.h"
 #include "scenes/menu/MenuWidgets.h"
 #include "server/ads/AdsController.h"
@@ -205,7 +206,7 @@ void BuildLoginScene(rt::Scene& scene) {
   // The logic.
   auto& manager = scene.CreateObject("LoginManager", &canvas);
   static HostingData host;
-  host.HostURI = Settings().serverBase;
+  host = LoadHostingData();
   auto& ads = manager.AddComponent<AdsController>();
   ads.hostingData = &host;
   ads.isTesting = false;

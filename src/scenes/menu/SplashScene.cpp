@@ -4,6 +4,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/CanvasGroup.h"
 #include "scenes/GameSettings.h"
+#include "scenes/HostingAsset.h"
 #include "scenes/SceneData.h"
 #include "scenes/menu/MenuWidgets.h"
 #include "shell/startup/ApplicationVersionChecker.h"
@@ -77,7 +78,7 @@ void BuildSplashScene(rt::Scene& scene) {
   Label(scene, "Body", *versionPopUp.card, {0, 60}, {560, 200}, 28, text("updateBody"));
   auto& checker = root.AddComponent<ApplicationVersionChecker>();
   static HostingData host;
-  host.HostURI = Settings().serverBase;
+  host = LoadHostingData();
   checker.hostData = &host;
   checker.popUpVersion = popup;
   checker.gamePackageName = data.value("gamePackageName", checker.gamePackageName);

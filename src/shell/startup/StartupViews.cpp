@@ -40,12 +40,3 @@ void DebugPosition::Update() {
   std::snprintf(text, sizeof text, "(%.1f, %.1f, %.1f)", double(p.x), double(p.y), double(p.z));
   label->text = text;
 }
-
-void TrackerInitialization::Start() { StartCoroutine(StartTracker()); }
-
-rt::Routine TrackerInitialization::StartTracker() {
-  co_await rt::EndOfFrame();
-  rt::Log::Info("Image-target tracker: no tracker runtime on this build; nothing to initialise");
-  co_await rt::EndOfFrame();
-  rt::Log::Info("Image-target tracker: no camera to switch on");
-}

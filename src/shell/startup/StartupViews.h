@@ -1,7 +1,6 @@
 #pragma once
 // Small start-up components: the stored sound settings applied on creation, the installed
-// version label, the social-media links, the developer's position label, and the
-// image-target tracker's start-up.
+// version label, the social-media links and the developer's position label.
 #include <string>
 
 #include "platform/runtime/Component.h"
@@ -44,13 +43,4 @@ class DebugPosition : public rt::Component {
   rt::Ref<rt::GameObject> positionToTrack;
   rt::Ref<rt::Text> positionDebugText;
   void Update() override;
-};
-
-// The image-target tracker does not exist yet: start-up is logged and does nothing else.
-class TrackerInitialization : public rt::Component {
- public:
-  void Start() override;
-
- private:
-  rt::Routine StartTracker();
 };
