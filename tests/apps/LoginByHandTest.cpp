@@ -115,7 +115,7 @@ TEST_F(LoginByHand, ClicksTypingTabTheWheelAndReturnSendTheLoginForm) {
   ASSERT_TRUE(login->Login_Daerah->IsExpanded());
   rt::WindowEvent wheel;
   wheel.kind = Kind::Wheel;
-  wheel.wheel = -10;
+  wheel.wheel = -18;  // 18 notches of 80 px bring row 20 (84 px rows) into view
   wheel.position = InWindow(CentreOf("Item 3: Provinsi 2"));
   rt::WindowEvent move;
   move.kind = Kind::PointerMove;
