@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -81,7 +82,8 @@ struct MenuRun {
 class MenuRunTest : public ::testing::Test {
  protected:
   std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("gm-e2e-menu-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                              ("gm-e2e-menu-" + std::to_string(::getpid()) + "-" +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
   rt::ChildProcess server;
   std::unique_ptr<RecordingRelay> relay;
   int port = 0;
@@ -147,7 +149,10 @@ TEST_F(MenuRunTest, ANewPlayerRegistersThroughTheFormAndLogsInTheSecondTime) {
 
   // With a score on the boards the player's own row is in the list the second time.
   httplib::Client direct("127.0.0.1", port);
-  auto score = direct.Post("/api/post_score/submit", "id_player=" + id + "&id_game=12&score=150",
+  auto signIn = direct.Post("/api/login/login_post", "t_name=Bot+Satu&t_prov=Bali", "application/x-www-form-urlencoded");
+  ASSERT_TRUE(signIn);
+  const std::string token = json::parse(signIn->body)["data"][0].value("token", "");
+  auto score = direct.Post("/api/post_score/submit", "id_player=" + id + "&id_game=12&score=150&token=" + token,
                            "application/x-www-form-urlencoded");
   ASSERT_TRUE(score);
   ASSERT_NE(score->body.find("\"status\":\"true\""), std::string::npos) << score->body;

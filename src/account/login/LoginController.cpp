@@ -56,6 +56,7 @@ void LoginController::OnEnable() {
       if (_profileSo) {
         auto guest = Orvik::ProfileSO::Guest();
         _profileSo->SetData(guest.userName, guest.userId, guest.userKode, guest.domisili);
+        _profileSo->SetSignInToken("");
       }
       ShowMainMenu();
     }, detach_, b);
@@ -135,7 +136,10 @@ void LoginController::OnLoginAnswer(const std::string& text) {
   SetLoggedIn(true);
   onLoginSuccess.Invoke();
   const auto& p = answer->data.front();
-  if (_profileSo) _profileSo->SetData(p.name, p.id_player, p.kode, p.prov);
+  if (_profileSo) {
+    _profileSo->SetData(p.name, p.id_player, p.kode, p.prov);
+    _profileSo->SetSignInToken(p.token.value_or(""));  // sent with this player's scores
+  }
   ShowMainMenu();
 }
 

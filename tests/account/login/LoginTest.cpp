@@ -31,7 +31,7 @@ std::string Provinces(std::initializer_list<const char*> names) {
 }
 
 const std::string kProfile =
-    R"({"status":"true","code":"200","message":"ok","data":[{"id_player":"42","name":"Putu Ayu","kode":"ABC234","prov":"Bali","tnc":"1"}]})";
+    R"({"status":"true","code":"200","message":"ok","data":[{"id_player":"42","name":"Putu Ayu","kode":"ABC234","prov":"Bali","tnc":"1","token":"f00d"}]})";
 
 class LoginSceneTest : public ::testing::Test {
  protected:
@@ -81,6 +81,7 @@ TEST_F(LoginSceneTest, AGuestGetsTheGuestProfileAndTheMainMenuWithoutAnyAccountR
   EXPECT_EQ(profile->UserId().Value(), "0");
   EXPECT_EQ(profile->UserKode().Value(), "0947");
   EXPECT_EQ(profile->Domisili().Value(), "-");
+  EXPECT_EQ(profile->SignInToken(), "");
   EXPECT_TRUE(Shown(LoginController::kMainMenu));
   EXPECT_FALSE(Shown(LoginController::kChoiceHidden));
   EXPECT_TRUE(LoginController::isLoggedIn());
@@ -139,6 +140,7 @@ TEST_F(LoginSceneTest, ALoginFillsTheProfileAndComingBackShowsTheMainMenuWithout
   auto profile = Orvik::ProfileSO::Load();
   EXPECT_EQ(profile->UserId().Value(), "42");
   EXPECT_EQ(profile->UserKode().Value(), "ABC234");
+  EXPECT_EQ(profile->SignInToken(), "f00d") << "kept for this player's scores";
   EXPECT_TRUE(Shown(LoginController::kMainMenu));
   const std::size_t banners = Sent("get_ads/list");
   EXPECT_EQ(banners, 1u);
