@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+
 std::string DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/glintmask";
   if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/glintmask";
@@ -64,6 +65,10 @@ ParseResult ParseGameOptions(int argc, const char* const* argv) {
   app.add_option("--fov", o.fov, "Horizontal field of view of the camera in degrees, without a calibration")
       ->check(CLI::Range(10.0, 170.0))
       ->excludes(calibration);
+
+  app.add_option("--steer", o.steer,
+                 "head: steer the game with your head in front of the camera (the turtle game's paddle follows it)")
+      ->check(CLI::IsMember({"head"}));
 
   ParseResult r;
   try {

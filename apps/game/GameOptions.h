@@ -30,6 +30,7 @@ struct GameOptions {
   std::string targets;      // the target database folder; empty: the asset folder's targets/
   std::string calibration;  // an OpenCV camera calibration file
   double fov = 60;          // horizontal field of view (degrees) when no calibration is given
+  std::string steer;        // "head": the player's head steers the game (the face tracker on the camera)
   // The camera source as the tracker opens it ("0", a path); empty when none is chosen.
   std::string CameraSpec() const;
 };

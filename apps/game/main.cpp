@@ -19,6 +19,7 @@
 #include "shell/connectivity/InternetStatusMode.h"
 #include "minigame/EventController.h"
 #include "platform/audio/AudioService.h"
+#include "platform/face/FaceTrackerService.h"
 #include "platform/render/Screen.h"
 #include "platform/render/UiEvents.h"
 #include "platform/ui_panels/Panels.h"
@@ -30,6 +31,7 @@
 #include "platform/mesh/Model.h"
 #include "platform/tracking/ImageTargetService.h"
 #include "scenes/AllScenes.h"
+#include "scenes/kurakura/KuraKuraScene.h"
 #include "scenes/GameSettings.h"
 #include "scenes/menu/LoginScene.h"
 #include "scenes/menu/MenuBot.h"
@@ -58,6 +60,12 @@ int main(int argc, char** argv) {
   if (options.bot && !menuBot && !scenes::HasSceneBot(options.scene)) {
     std::cerr << "glintmask: --bot plays the animal games and, from " << scenes::kSplashScene << " or "
               << scenes::kLoginScene << ", the way in; not '" << options.scene << "'\n";
+    return 2;
+  }
+
+  if (options.steer == "head" && !scenes::HasHeadSteering(options.scene)) {
+    std::cerr << "glintmask: --steer head steers only " << scenes::kKuraKuraScene << ", not '" << options.scene
+              << "'\n";
     return 2;
   }
 
@@ -135,9 +143,11 @@ int main(int argc, char** argv) {
   rt::Screen& screen = rt::Screen::Install(engine, settings, std::move(display));
   rt::SetModelDirectory(settings.assetDir);
   // The image-target tracker's camera; without one the scan scene shows no picture.
+  // Head-steered play gives the camera to the face tracker instead (a webcam opens once).
+  const bool headSteers = options.steer == "head";
   std::string cameraSpec = options.CameraSpec();
   if (cameraSpec.empty() && !options.headless) cameraSpec = "0";
-  if (!cameraSpec.empty()) {
+  if (!cameraSpec.empty() && !headSteers) {
     rt::ImageTargetSetup ar;
     ar.source = cameraSpec;
     ar.databaseDir = options.targets.empty() ? settings.assetDir + "/targets" : options.targets;
@@ -175,9 +185,24 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 
+  // Head-steered play: the face tracker on the chosen camera (the front webcam by default).
+  if (headSteers) {
+    auto& faces = rt::FaceTrackerService::Install(engine);
+    faces.SetCameraChoice({options.CameraSpec(), options.fixedDt, 30});
+    if (faces.Initialize() < 0) {
+      std::cerr << "glintmask: --steer head: the face tracker cannot start (see the log above)\n";
+      return 1;
+    }
+    if (!faces.SetupCamera(640, 480, 30, true)) {
+      std::cerr << "glintmask: --steer head: no camera (see the log above)\n";
+      return 1;
+    }
+  }
+
   scenes.LoadScene(options.scene);
   if (menuBot) scenes::AttachMenuBot(engine, {options.player, options.province});
-  std::uint64_t botSceneId = 0;  // the scene instance the bot plays in
+  std::uint64_t botSceneId = 0;      // the scene instance the bot plays in
+  std::uint64_t steeredSceneId = 0;  // the scene instance the head steers
   int gamesOver = 0;
   bool retryPressed = false;
   std::int64_t retryFrame = 0;
@@ -219,9 +244,16 @@ int main(int argc, char** argv) {
       // The scene loads during the first frame, and again for each further game.
       auto* playing = scenes.GetSceneByName(options.scene);
       if (playing && playing->id() != botSceneId) {
-        scenes::AttachSceneBot(engine, options.scene);
+        scenes::AttachSceneBot(engine, options.scene, /*steers=*/!headSteers);
         botSceneId = playing->id();
         retryPressed = false;
+      }
+    }
+    if (headSteers) {
+      auto* playing = scenes.GetSceneByName(options.scene);
+      if (playing && playing->id() != steeredSceneId) {
+        scenes::AttachHeadSteering(engine, options.scene);
+        steeredSceneId = playing->id();
       }
     }
     if (screen.closeRequested()) {
@@ -284,6 +316,7 @@ int main(int argc, char** argv) {
     }
   }
   EventController::OnLoadingCompleteEvent.Unsubscribe(&recorder, &TraceRecorder::OnLoadingComplete);
+  if (auto* faces = rt::FaceTrackerService::Find()) faces->Shutdown();
   engine.Shutdown();
   if (embeddedServer) embeddedServer->StopServer();
   rt::Trace::Close();

@@ -14,6 +14,8 @@
 #include "scenes/bebek/BebekScene.h"
 #include "scenes/gajah/GajahScene.h"
 #include "scenes/kurakura/KuraKuraScene.h"
+#include "scenes/ikan/IkanScene.h"
+#include "scenes/kupukupu/KupuKupuScene.h"
 
 namespace {
 
@@ -30,7 +32,7 @@ void FullGame(benchmark::State& state, void (*registerScene)(rt::SceneManager&),
     engine.scenes().LoadScene(sceneName);
     driver.Step();
     attachBot(engine);
-    if (!driver.RunUntil([&] { return scenes::AnimalGameOver(engine, sceneName); }, 600)) state.SkipWithError("no end");
+    if (!driver.RunUntil([&] { return scenes::AnimalGameOver(engine, sceneName); }, 3600)) state.SkipWithError("no end");
     gameSeconds += engine.time();
     frames += double(engine.frameCount());
     if (auto* physics = rt::Physics2DService::Find()) physicsSeconds += physics->stepSeconds();
@@ -53,8 +55,16 @@ void BM_BebekFullGame(benchmark::State& state) {
 void BM_GajahFullGame(benchmark::State& state) {
   FullGame(state, scenes::RegisterGajahScene, scenes::kGajahScene, scenes::AttachGajahBot);
 }
+void BM_IkanFullGame(benchmark::State& state) {
+  FullGame(state, scenes::RegisterIkanScene, scenes::kIkanScene, scenes::AttachIkanBot);
+}
+void BM_KupuKupuFullGame(benchmark::State& state) {
+  FullGame(state, scenes::RegisterKupuKupuScene, scenes::kKupuKupuScene, scenes::AttachKupuKupuBot);
+}
 BENCHMARK(BM_KuraKuraFullGame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BebekFullGame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GajahFullGame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IkanFullGame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KupuKupuFullGame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

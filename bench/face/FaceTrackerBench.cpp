@@ -2,11 +2,16 @@
 // face already followed, a full detection of a face, and a search of a frame with no face.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cmath>
+#include <filesystem>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "FaceSet.h"
 #include "platform/face/FaceTracker.h"
+#include "platform/face/FaceTrackerService.h"
 
 namespace {
 
@@ -84,5 +89,61 @@ void BM_SearchWithoutFace(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SearchWithoutFace)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The frame loop's share while the service's worker tracks a face from a video played in
+// real time: the time of the service's start-of-frame step (taking the newest frame to the
+// worker, refreshing the preview picture, publishing the newest result) in frames paced at
+// 60 per second. The worker's own time per camera frame is reported beside it.
+void BM_FrameLoopWhileWorkerRuns(benchmark::State& state) {
+  const auto dir = std::filesystem::temp_directory_path() / "glintmask_face_bench";
+  std::filesystem::create_directories(dir);
+  const auto video = (dir / "sway.avi").string();
+  {
+    facetest::FaceSet set;
+    std::vector<facetest::SetFrame> frames;
+    for (int k = 0; k < 300; ++k) {
+      facetest::Placement p;
+      p.x = float(320 + 150 * std::sin(2 * 3.14159265 * k / 150.0));
+      frames.push_back(set.Render(k / 100, 2, p, {0.8f, 3, 1, 0, 0}));
+    }
+    if (!facetest::WriteVideo(video, frames, 30)) {
+      state.SkipWithError("cannot write the video");
+      return;
+    }
+  }
+  rt::FaceTrackerService service;
+  service.SetCameraChoice({video, /*fixedDt=*/false, 30});
+  service.SetPreviewStarted([](std::shared_ptr<const rt::Texture>, int) {});
+  if (service.Initialize() < 0 || !service.SetupCamera(640, 480, 30, true)) {
+    state.SkipWithError("face tracker did not start");
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  const auto period = std::chrono::microseconds(16667);
+  auto next = Clock::now();
+  double workerMs = 0;
+  std::int64_t results = 0, last = -1, foundFrames = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    service.BeginFrame(0);
+    const auto t1 = Clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    const auto& snap = service.Snapshot();
+    if (snap.frameIndex != last) {
+      last = snap.frameIndex;
+      workerMs += snap.milliseconds;
+      ++results;
+      foundFrames += snap.found ? 1 : 0;
+    }
+    next += period;
+    std::this_thread::sleep_until(next);
+  }
+  service.Shutdown();
+  state.counters["worker_ms"] = results ? workerMs / double(results) : 0;
+  state.counters["results"] = double(results);
+  state.counters["found"] = double(foundFrames);
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_FrameLoopWhileWorkerRuns)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(480);
 
 }  // namespace

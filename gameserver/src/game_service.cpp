@@ -1,6 +1,9 @@
 #include "game_service.hpp"
 
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,6 +95,10 @@ void GameService::Start() {
     std::fprintf(stderr, "glintmask-server: scores without a sign-in token are accepted (--score-auth optional)\n");
   boards_.Load(clock_->Now());
   writer_ = std::make_unique<ScoreWriter>(*storage_, boards_);
+#if defined(__GLIBC__)
+  // Loading sorted every score once; give the memory of that back rather than hold it for good.
+  malloc_trim(0);
+#endif
 }
 
 void GameService::Stop() {

@@ -442,8 +442,9 @@ void HttpServer::Impl::StopOnControl() {
         if (auto s = weak.lock()) left.push_back(std::move(s));
     }
     for (auto& s : left) asio::post(s->Executor(), [s] { s->OnStop(true); });
-    // Handlers still waiting elsewhere (the database) are not waited for.
-    for (auto& loop : loops) loop->stop();
+    // Handlers still waiting elsewhere (the database) are not waited for. Each loop stops after
+    // the closes posted to it above have run.
+    for (auto& loop : loops) asio::post(*loop, [l = loop.get()] { l->stop(); });
   });
 }
 

@@ -90,22 +90,21 @@ std::uint32_t RankIndex::Remove(std::uint32_t t, const RankKey& key) {
 }
 
 bool RankIndex::Offer(const RankKey& key) {
-  auto it = by_player_.find(key.player);
-  if (it != by_player_.end()) {
-    if (!RanksBefore(key, nodes_[it->second].key)) return false;
-    root_ = Remove(root_, nodes_[it->second].key);
+  if (const std::uint32_t* old = by_player_.Find(key.player)) {
+    if (!RanksBefore(key, nodes_[*old].key)) return false;
+    root_ = Remove(root_, nodes_[*old].key);
   }
   std::uint32_t n = NewNode(key);
   root_ = Insert(root_, n);
-  by_player_[key.player] = n;
+  by_player_.Set(key.player, n);
   return true;
 }
 
 bool RankIndex::Erase(std::int64_t player) {
-  auto it = by_player_.find(player);
-  if (it == by_player_.end()) return false;
-  root_ = Remove(root_, nodes_[it->second].key);
-  by_player_.erase(it);
+  const std::uint32_t* node = by_player_.Find(player);
+  if (!node) return false;
+  root_ = Remove(root_, nodes_[*node].key);
+  by_player_.Erase(player);
   return true;
 }
 
@@ -125,9 +124,9 @@ std::size_t RankIndex::CountBefore(const RankKey& key) const {
 }
 
 std::optional<RankIndex::Standing> RankIndex::Find(std::int64_t player) const {
-  auto it = by_player_.find(player);
-  if (it == by_player_.end()) return std::nullopt;
-  const RankKey& key = nodes_[it->second].key;
+  const std::uint32_t* node = by_player_.Find(player);
+  if (!node) return std::nullopt;
+  const RankKey& key = nodes_[*node].key;
   return Standing{CountBefore(key), key};
 }
 
@@ -152,7 +151,7 @@ std::vector<RankKey> RankIndex::Top(std::size_t n) const {
 void RankIndex::Clear() {
   nodes_.clear();
   free_.clear();
-  by_player_.clear();
+  by_player_.Clear();
   root_ = kNil;
 }
 
@@ -160,13 +159,15 @@ void RankIndex::Build(std::vector<RankKey> keys) {
   Clear();
   std::sort(keys.begin(), keys.end(), RanksBefore);
   nodes_.reserve(keys.size());
-  by_player_.reserve(keys.size());
+  std::int64_t highest = 0;
+  for (const RankKey& key : keys) highest = std::max(highest, key.player);
+  if (highest >= 0 && static_cast<std::uint64_t>(highest) <= 4 * keys.size() + 4) by_player_.Reserve(static_cast<std::size_t>(highest));
   // Keep each player's first (best) key only.
   std::vector<std::uint32_t> stack;  // right spine of the Cartesian tree built so far
   for (const RankKey& key : keys) {
-    if (by_player_.count(key.player)) continue;
+    if (by_player_.Find(key.player)) continue;
     std::uint32_t n = NewNode(key);
-    by_player_.emplace(key.player, n);
+    by_player_.Set(key.player, n);
     std::uint32_t last = kNil;
     while (!stack.empty() && nodes_[stack.back()].priority < nodes_[n].priority) {
       last = stack.back();
@@ -177,6 +178,8 @@ void RankIndex::Build(std::vector<RankKey> keys) {
     stack.push_back(n);
   }
   root_ = stack.empty() ? kNil : stack.front();
+  // Room was made for every key; only one per player became a node.
+  nodes_.shrink_to_fit();
   // Sizes bottom-up: a post-order walk without recursion.
   if (root_ == kNil) return;
   std::vector<std::pair<std::uint32_t, bool>> work{{root_, false}};
@@ -212,10 +215,10 @@ bool RankIndex::CheckSubtree(std::uint32_t t, const RankKey* lo, const RankKey* 
 bool RankIndex::CheckInvariants() const {
   std::uint32_t size = 0;
   if (!CheckSubtree(root_, nullptr, nullptr, size)) return false;
-  if (size != by_player_.size()) return false;
-  for (const auto& [player, n] : by_player_)
-    if (nodes_[n].key.player != player) return false;
-  return true;
+  if (size != by_player_.Size()) return false;
+  bool ok = true;
+  by_player_.ForEach([&](std::int64_t player, std::uint32_t n) { ok = ok && nodes_[n].key.player == player; });
+  return ok;
 }
 
 }  // namespace glintmask::server

@@ -5,8 +5,9 @@
 
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <vector>
+
+#include "dense_id_map.hpp"
 
 namespace glintmask::server {
 
@@ -48,7 +49,7 @@ class RankIndex {
   std::size_t CountBefore(const RankKey& key) const;
   // The first n entries in rank order.
   std::vector<RankKey> Top(std::size_t n) const;
-  std::size_t Size() const { return by_player_.size(); }
+  std::size_t Size() const { return by_player_.Size(); }
   void Clear();
 
   // Replaces the contents with the best entry of each player among `keys`, in O(n log n) for the
@@ -83,7 +84,7 @@ class RankIndex {
   std::vector<Node> nodes_;
   std::vector<std::uint32_t> free_;
   std::uint32_t root_ = kNil;
-  std::unordered_map<std::int64_t, std::uint32_t> by_player_;
+  DenseIdMap<std::uint32_t> by_player_;
   std::uint64_t rng_;
 };
 

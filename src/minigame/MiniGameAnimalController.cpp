@@ -5,6 +5,7 @@
 #include "economy/Item_Collection.h"
 #include "minigame/Coin.h"
 #include "minigame/EventController.h"
+#include "minigame/ObstacleObject.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Trace.h"
 
@@ -122,4 +123,18 @@ void MiniGameAnimalController::OnPemoCollected() {
   rt::Trace::Emit("pemo_collected");
   onGetPemoEvent.Invoke();
   UpdateScore(500);
+}
+
+ObstacleObject* MiniGameAnimalController::PlaceObstacle(const rt::Prefab& prefab, rt::Vec3 at,
+                                                        std::function<void()> onDead) {
+  auto& o = rt::Engine::Get().pool().Spawn(prefab, at);
+  auto* obstacle = o.GetComponent<ObstacleObject>();
+  rt::Trace::Emit("obstacle_placed", {{"x", at.x}, {"y", at.y}});
+  if (obstacle && onDead) {
+    rt::Ref<MiniGameAnimalController> self(this);
+    obstacle->AddObstacleDeadListener([self, onDead = std::move(onDead)] {
+      if (self) onDead();
+    });
+  }
+  return obstacle;
 }

@@ -3,6 +3,7 @@
 // low-time warning, the HUD notifications, the score multiplier, the obstacle permission and
 // the one-per-game chance of the mascot coin.
 #include <cstdint>
+#include <functional>
 
 #include "minigame/MinigameController.h"
 #include "minigame/MinigameEvents.h"
@@ -12,6 +13,7 @@
 #include "platform/runtime/Routine.h"
 
 class Item_Collection;
+class ObstacleObject;
 
 class MiniGameAnimalController : public MinigameController {
  public:
@@ -59,6 +61,10 @@ class MiniGameAnimalController : public MinigameController {
   bool pemoPlaced() const { return hasSpawnPemo; }
 
  protected:
+  // Takes an obstacle from the pool at `at`; `onDead` runs when it leaves the field, for as
+  // long as this controller exists.
+  ObstacleObject* PlaceObstacle(const rt::Prefab& prefab, rt::Vec3 at, std::function<void()> onDead);
+
   std::int32_t previousMaxLife = 0;
   float scoreBonus = 1;
   bool hasSpawnPemo = false;

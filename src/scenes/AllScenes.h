@@ -10,8 +10,12 @@ void RegisterAllScenes(rt::SceneManager& scenes);
 
 // Headless play of the game scenes that have a bot.
 bool HasSceneBot(const std::string& scene);
-// Adds the scene's bot to the loaded scene; false when it has none or is not loaded.
-bool AttachSceneBot(rt::Engine& engine, const std::string& scene);
+// Adds the scene's bot to the loaded scene; false when it has none or is not loaded. A bot
+// that does not steer only presses start (the player's head steers).
+bool AttachSceneBot(rt::Engine& engine, const std::string& scene, bool steers = true);
+// Play steered by the player's head (the face tracker service, started on a camera).
+bool HasHeadSteering(const std::string& scene);
+bool AttachHeadSteering(rt::Engine& engine, const std::string& scene);
 // True once the loaded game scene has reached its result.
 bool SceneGameOver(rt::Engine& engine, const std::string& scene);
 }  // namespace scenes

@@ -44,6 +44,10 @@ TEST_F(GameApp, BadCommandLinesExitWithCodeTwoAndAReason) {
       {"--headless --assets /no/such/folder", "--assets"},
       {"--headless --scene No-Such-Scene", "unknown scene"},
       {"--frames -3", "--frames"},
+      {"--headless --steer feet", "--steer"},
+      {"--headless --steer head --scene 01-Menu_Login", "--steer head steers only"},
+      {"--headless --camera 0 --camera-dir /tmp", "excludes"},
+      {"--headless --camera-file /no/such/video.avi", "--camera-file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

@@ -134,7 +134,8 @@ TEST_F(OnlineGameTest, EachAnimalGameSendsItsScoreUnderItsOwnGame) {
     const char* scene;
     int gameId;
   };
-  for (Case c : {Case{"08-MiniGame_Animal_Bebek", 15}, Case{"10-MiniGame_Animal_Gajah", 13}}) {
+  for (Case c : {Case{"08-MiniGame_Animal_Bebek", 15}, Case{"10-MiniGame_Animal_Gajah", 13},
+                 Case{"09-MiniGame_Animal_Ikan", 16}, Case{"07-MiniGame_Animal_KupuKupu", 14}}) {
     SCOPED_TRACE(c.scene);
     GameRun run = RunGame(GameArgs(1, c.scene), dir / "animal.jsonl");
     ASSERT_EQ(run.exitCode, 0);

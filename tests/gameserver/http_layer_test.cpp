@@ -301,6 +301,27 @@ TEST(HttpLayer, StopClosesWaitingConnectionsAndFinishesRequestsInFlight) {
   EXPECT_TRUE(!late.Connected() || late.ClosedWithin(5000));
 }
 
+TEST(HttpLayer, StopGivesUpOnARequestStillRunningAtTheDeadline) {
+  HttpOptions h = Options();
+  h.stop_timeout = 500ms;
+  TestDatabase db(Backend::Sqlite);
+  auto storage = std::make_unique<GatedStorage>(db.Open());
+  GatedStorage* gate = storage.get();
+  TestServer s(std::move(storage), db.Dir(), {}, h);
+  std::string id = s.Register("Lama");
+  RawConnection scoring(s.Port(), "127.0.0.3");
+  ASSERT_TRUE(scoring.Send(Post("/api/post_score/submit", "id_player=" + id + "&id_game=12&score=7&token=" + s.Token(id))));
+  ASSERT_EQ(gate->entered.get_future().wait_for(10s), std::future_status::ready);
+  auto start = std::chrono::steady_clock::now();
+  s.Http().Stop();
+  EXPECT_TRUE(scoring.ClosedWithin(5000));
+  auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took, 400ms);
+  EXPECT_LT(took, 3s);
+  EXPECT_EQ(SplitAnswers(scoring.Received()).size(), 0u);
+  gate->release.set_value();
+}
+
 TEST(HttpLayer, SigtermEndsWithinTheDeadlineWhileAClientTrickles) {
   auto dir = MakeTempDir("stop");
   ChildProcess p({GLINTMASK_SERVER_BINARY, "--listen", "127.0.0.1:0", "--data-dir", dir.string(), "--stop-timeout", "3"});

@@ -39,13 +39,19 @@ class NaiveBoard {
   std::map<std::int64_t, RankKey> best_;
 };
 
-void ExpectSame(const RankIndex& index, const NaiveBoard& model, std::int64_t players) {
+std::vector<std::int64_t> FirstIds(std::int64_t n) {
+  std::vector<std::int64_t> ids;
+  for (std::int64_t i = 0; i < n; ++i) ids.push_back(i);
+  return ids;
+}
+
+void ExpectSame(const RankIndex& index, const NaiveBoard& model, const std::vector<std::int64_t>& ids) {
   ASSERT_TRUE(index.CheckInvariants());
   ASSERT_EQ(index.Size(), model.Size());
   auto sorted = model.Sorted();
   EXPECT_EQ(index.Top(sorted.size() + 5), sorted);
   EXPECT_EQ(index.Top(3), std::vector<RankKey>(sorted.begin(), sorted.begin() + std::min<size_t>(3, sorted.size())));
-  for (std::int64_t p = 0; p < players; ++p) {
+  for (std::int64_t p : ids) {
     auto got = index.Find(p);
     auto want = model.RankOf(p);
     ASSERT_EQ(got.has_value(), want.has_value()) << "player " << p;
@@ -61,11 +67,17 @@ TEST(RankIndex, RandomOperationsMatchNaiveModel) {
     std::mt19937_64 rng(seed);
     RankIndex index(seed * 7 + 1);
     NaiveBoard model;
-    const std::int64_t players = 60;
+    // Player IDs in sequence, and (for odd seeds) also far apart, huge and negative ones, which
+    // the index keeps apart from the sequence.
+    std::vector<std::int64_t> ids;
+    for (std::int64_t i = 0; i < 60; ++i) {
+      std::int64_t far[] = {i, 1'000'000'000'000 + i, -i - 1, 70'000 + i * 100'000};
+      ids.push_back(seed % 2 ? far[i % 4] : i);
+    }
     std::int64_t seq = 0;
     for (int step = 0; step < 3000; ++step) {
       int op = static_cast<int>(rng() % 10);
-      std::int64_t p = static_cast<std::int64_t>(rng() % players);
+      std::int64_t p = ids[rng() % ids.size()];
       if (op < 7) {
         // Few distinct scores and times, so that ties are frequent.
         RankKey k{static_cast<std::int64_t>(rng() % 20), static_cast<std::int64_t>(rng() % 5), ++seq, p};
@@ -84,9 +96,9 @@ TEST(RankIndex, RandomOperationsMatchNaiveModel) {
         size_t want = static_cast<size_t>(std::count_if(sorted.begin(), sorted.end(), [&](const RankKey& k) { return RanksBefore(k, probe); }));
         ASSERT_EQ(index.CountBefore(probe), want);
       }
-      if (step % 97 == 0) ExpectSame(index, model, players);
+      if (step % 97 == 0) ExpectSame(index, model, ids);
     }
-    ExpectSame(index, model, players);
+    ExpectSame(index, model, ids);
   }
 }
 
@@ -103,15 +115,15 @@ TEST(RankIndex, BuildEqualsIncrementalOffers) {
     incremental.Offer(k);
     model.Offer(k);
   }
-  ExpectSame(built, model, 1500);
-  ExpectSame(incremental, model, 1500);
+  ExpectSame(built, model, FirstIds(1500));
+  ExpectSame(incremental, model, FirstIds(1500));
   // A built index keeps working under updates.
   for (int i = 0; i < 2000; ++i) {
     RankKey k{static_cast<std::int64_t>(rng() % 1200), static_cast<std::int64_t>(rng() % 100), 10000 + i,
               static_cast<std::int64_t>(rng() % 1600)};
     ASSERT_EQ(built.Offer(k), model.Offer(k));
   }
-  ExpectSame(built, model, 1600);
+  ExpectSame(built, model, FirstIds(1600));
 }
 
 TEST(RankIndex, TiesGoToTheEarlierScore) {

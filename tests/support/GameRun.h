@@ -31,6 +31,10 @@ struct GameRun {
       if ((*it)["event"] == name) return &*it;
     return nullptr;
   }
+  // The final score, the lives last notified, and the game time of the end (-1 when missing).
+  int FinalScore() const { return Last("final_score") ? (*Last("final_score"))["value"].get<int>() : -1; }
+  int LastLives() const { return Last("lives") ? (*Last("lives"))["value"].get<int>() : -1; }
+  double EndTime() const { return Last("final_score") ? (*Last("final_score"))["t"].get<double>() : -1; }
   std::vector<std::string> States() const {
     std::vector<std::string> states;
     for (auto& e : events)
@@ -39,9 +43,10 @@ struct GameRun {
   }
 };
 
-// `attachBot` null: the player presses start and then does nothing.
+// `attachBot` null: the player presses start and then does nothing. Gives up after
+// `maxSeconds` of game time.
 inline GameRun PlayGame(void (*registerScene)(rt::SceneManager&), const char* sceneName,
-                        void (*attachBot)(rt::Engine&), std::uint64_t seed) {
+                        void (*attachBot)(rt::Engine&), std::uint64_t seed, double maxSeconds = 300) {
   rt::Trace::KeepInMemory(true);
   rt::Trace::ClearLines();
   GameRun g;
@@ -60,7 +65,7 @@ inline GameRun PlayGame(void (*registerScene)(rt::SceneManager&), const char* sc
       driver.RunUntil([&] { return start->IsInteractable(); }, 10);
       start->Click();
     }
-    g.ended = driver.RunUntil([&] { return scenes::AnimalGameOver(engine, sceneName); }, 300);
+    g.ended = driver.RunUntil([&] { return scenes::AnimalGameOver(engine, sceneName); }, maxSeconds);
     auto* hud = scene->FindComponent<View_MiniGame>();
     g.scoreText = hud->_textScore->text;
     g.timerText = hud->_textTimer->text;

@@ -138,9 +138,9 @@ void DrawCard(Canvas& c, const CardSpec& spec) {
   cairo_new_path(cr);
   cairo_rectangle(cr, 0, 0, kWidth, kHeight);
   FillFlat(cr, spec.base);
-  for (int i = 0; i < 420; ++i) {
+  for (int i = 0; i < 650; ++i) {
     const Point p = rnd.In(10, kWidth - 10, 10, kHeight - 10);
-    const double size = 10 + std::pow(rnd.Range(0, 1), 2.2) * 46;
+    const double size = 12 + std::pow(rnd.Range(0, 1), 2.0) * 50;
     Confetti(cr, rnd, p.x, p.y, size, spec.dark);
   }
 
@@ -164,6 +164,11 @@ void DrawCard(Canvas& c, const CardSpec& spec) {
     cairo_move_to(cr, px - 200 + i * 34, py - 20);
     cairo_line_to(cr, px - 200 + i * 34 + std::tan(tilt) * (ps + 40) + 120, py + ps + 20);
     Stroke(cr, Mix(spec.base, spec.dark ? palette::kPurple : palette::kWhite, 0.35), 11);
+  }
+  // Small confetti behind the picture, so its calm middle still has corners to find.
+  for (int i = 0; i < 90; ++i) {
+    const Point p = rnd.In(px, px + ps, py, py + ps);
+    Confetti(cr, rnd, p.x, p.y, 10 + rnd.Range(0, 14), spec.dark);
   }
   cairo_restore(cr);
   PaintPicture(c, spec.picture, px, py, ps);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "canvas.hpp"
+#include "palette.hpp"
 
 namespace artgen {
 
@@ -33,6 +34,7 @@ void AddMinigamePictures(std::vector<PictureRecipe>& out);
 void AddUiPictures(std::vector<PictureRecipe>& out);
 void AddBackgroundPictures(std::vector<PictureRecipe>& out);
 void AddMenuPictures(std::vector<PictureRecipe>& out);
+void AddFieldPictures(std::vector<PictureRecipe>& out);
 
 // Shared drawings. Each draws into a 256 x 256 design box at the current
 // transform; callers translate and scale to place them.
@@ -52,8 +54,18 @@ void DrawRoundBiscuit(cairo_t* cr, double cx, double cy, double r);
 // "gajah", "ikan", "kupukupu", "kurakura".
 void DrawAnimalBiscuit(cairo_t* cr, const std::string& animal);
 
+// A balloon with its knot and string in the given colour (128 x 192 design box).
+void DrawBalloonOf(cairo_t* cr, Rgb colour);
+// The striped bee flying left (128 x 128 design box).
+void DrawBeeShape(cairo_t* cr);
+
 // The usual finish for a sprite: a soft shadow a little below it.
 void StandardShadow(Canvas& c);
+
+// A sprite drawn into a w x h design box (or one `design` wide, keeping the shape) and
+// finished with the standard shadow.
+PictureRecipe SpriteRecipe(std::string name, int w, int h, std::string description,
+                           std::function<void(cairo_t*)> draw, double design = 0);
 
 // A copy of a picture with the greyed "off" look, named name + "_off".
 PictureRecipe GreyedVariant(const PictureRecipe& on, const std::string& description);

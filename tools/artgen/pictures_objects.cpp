@@ -169,13 +169,7 @@ BiscuitDetails DetailsFor(const std::string& animal) {
 
 void Picture(std::vector<PictureRecipe>& out, std::string name, int w, int h, std::string description,
              std::function<void(cairo_t*)> draw, double design = 0) {
-  const double dw = design > 0 ? design : w;
-  const double dh = design > 0 ? design * h / w : h;
-  out.push_back({std::move(name), w, h, std::move(description), false, [draw, dw, dh](Canvas& c) {
-                   c.DesignSpace(dw, dh);
-                   draw(c.cr());
-                   StandardShadow(c);
-                 }});
+  out.push_back(SpriteRecipe(std::move(name), w, h, std::move(description), std::move(draw), design));
 }
 
 // ------------------------------------------------------------- coins
@@ -416,8 +410,13 @@ void DrawPlatformBroken(cairo_t* cr) {
   }
 }
 
-void DrawBalloon(cairo_t* cr) {
-  const Rgb colour = Hex(0xFF5A6E);
+void DrawBalloon(cairo_t* cr) { DrawBalloonOf(cr, Hex(0xFF5A6E)); }
+
+void DrawBee(cairo_t* cr) { DrawBeeShape(cr); }
+
+}  // namespace
+
+void DrawBalloonOf(cairo_t* cr, Rgb colour) {
   cairo_new_path(cr);
   cairo_move_to(cr, 64, 136);
   cairo_curve_to(cr, 54, 150, 76, 160, 62, 174);
@@ -441,7 +440,7 @@ void DrawBalloon(cairo_t* cr) {
   Gloss(cr, 50, 80, 4, 4, 0.45);
 }
 
-void DrawBee(cairo_t* cr) {
+void DrawBeeShape(cairo_t* cr) {
   const Rgb body = Hex(0xFFD23F);
   const Rgb stripe = Hex(0x4A2E1C);
   // Wings behind, pale and see-through.
@@ -493,6 +492,8 @@ void DrawBee(cairo_t* cr) {
   Blush(cr, 36, 86, 6, 4);
   Smile(cr, 28, 86, 6, 4, 3);
 }
+
+namespace {
 
 void DrawDirt(cairo_t* cr) {
   const Rgb mud = Hex(0x8E5B34);

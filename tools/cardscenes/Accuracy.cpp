@@ -39,7 +39,7 @@ std::string AccuracyReport::Table() const {
 }
 
 AccuracyReport Evaluate(const SceneRenderer& renderer, const std::vector<Scene>& scenes,
-                        rt::ImageTargetTracker& tracker) {
+                        rt::ImageTargetTracker& tracker, const std::filesystem::path& failureDir) {
   AccuracyReport report;
   std::int64_t index = 0;
   for (const Scene& scene : scenes) {
@@ -63,6 +63,16 @@ AccuracyReport Evaluate(const SceneRenderer& renderer, const std::vector<Scene>&
       } else {
         wrong = true;
       }
+    }
+    const bool failed = scene.hasCard ? (!right || wrong) : anyReported;
+    if (failed && !failureDir.empty()) {
+      char name[160];
+      std::snprintf(name, sizeof name, "%05lld_%s_%s_w%.2f_t%.0f_b%.1f_n%.0f_c%.2f.png", (long long)(index - 1),
+                    scene.condition.c_str(), r.target.c_str(), scene.card.widthFraction, scene.card.tiltDegrees,
+                    scene.degradation.blurSigma + scene.degradation.motionBlur, scene.degradation.noiseSigma,
+                    scene.card.covered);
+      std::filesystem::create_directories(failureDir);
+      rt::SavePictureFrame(r.frame, failureDir / name);
     }
     if (scene.hasCard) {
       c.found += right ? 1 : 0;

@@ -33,7 +33,8 @@ struct AccuracyReport {
 double CornerError(const std::array<rt::Point2f, 4>& found, const std::array<rt::Point2f, 4>& truth);
 
 // Runs every scene through tracker as a fresh first frame (the tracker is reset before each).
+// Scenes the tracker got wrong are written to failureDir (when given) for a person to look at.
 AccuracyReport Evaluate(const SceneRenderer& renderer, const std::vector<Scene>& scenes,
-                        rt::ImageTargetTracker& tracker);
+                        rt::ImageTargetTracker& tracker, const std::filesystem::path& failureDir = {});
 
 }  // namespace cardscenes

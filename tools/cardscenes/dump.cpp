@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
   std::uint64_t seed = 1;
   app.add_option("--write", out, "Folder to write the scenes (PNG) and truth.json into");
   app.add_option("--cards", cards, "Card database folder");
+  std::string failures;
+  app.add_option("--failures", failures, "With --evaluate: write the scenes the tracker got wrong here");
   app.add_flag("--evaluate", evaluate, "Run the tracker over the set and print figures per condition");
   app.add_option("--mixed", size.mixed, "Mixed scenes");
   app.add_option("--per-extreme", size.perExtreme, "Scenes per extreme condition");
@@ -59,7 +61,7 @@ int main(int argc, char** argv) {
         return 1;
       }
       rt::ImageTargetTracker tracker(std::move(*db), cardscenes::TestCamera());
-      std::printf("%s", cardscenes::Evaluate(renderer, scenes, tracker).Table().c_str());
+      std::printf("%s", cardscenes::Evaluate(renderer, scenes, tracker, failures).Table().c_str());
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "glintmask-cardscenes: %s\n", e.what());

@@ -105,16 +105,7 @@ void MiniGameController_KuraKura::SpawnCoin() {
 
 void MiniGameController_KuraKura::SpawnObstacle() {
   if (!obstacleTemplate || !coinSpawnZone) return;
-  rt::Vec3 at = coinSpawnZone->SpawnPoint();
-  auto& o = rt::Engine::Get().pool().Spawn(*obstacleTemplate, at);
-  ObstacleObject* obstacle = o.GetComponent<ObstacleObject>();
-  currentObstacle_ = obstacle;
-  rt::Trace::Emit("obstacle_placed", {{"x", at.x}, {"y", at.y}});
-  if (!obstacle) return;
-  rt::Ref<MiniGameController_KuraKura> self(this);
-  obstacle->AddObstacleDeadListener([self] {
-    if (self) self->OnObstacleDeadEvent();
-  });
+  currentObstacle_ = PlaceObstacle(*obstacleTemplate, coinSpawnZone->SpawnPoint(), [this] { OnObstacleDeadEvent(); });
 }
 
 void MiniGameController_KuraKura::OnObstacleDeadEvent() {

@@ -23,11 +23,13 @@ namespace {
 
 using Points = std::array<float, 136>;
 
-// The face's region is cut out upright at this size (pixels) for the landmark model and for
-// confirming the face: the face's box is kBoxSide wide inside a kPatchSide square, so the
-// detector's 80-pixel window meets it on the first levels of its picture pyramid.
+// The face's region is cut out upright for confirming the face: the face's box is kBoxSide
+// wide inside a kPatchSide square, so the detector's 80-pixel window meets it on the first
+// levels of its picture pyramid. The landmark model reads a cut-out of twice that size, as
+// it answers whole pixels of the picture it reads.
 constexpr int kBoxSide = 100;
 constexpr int kPatchSide = 170;
+constexpr int kFine = 2;
 // Detector answers (its margin over its own threshold) while confirming a followed face:
 // at or above kConfirmed the face is there; below kDropped it is gone at once; in between
 // it may be blurred or turned, and kMaxDoubtful such frames in a row count as gone.
@@ -129,7 +131,7 @@ struct FaceTracker::Impl {
   bool havePose = false;
   Step step = Step::None;
   int sinceConfirm = 0;
-  cv::Mat reduced, patch;
+  cv::Mat reduced, patch, finePatch;
 
   // Best detector box on the reduced picture, in frame pixels; false when none.
   bool Detect(const cv::Mat& frame, dlib::rectangle& out, double& confidence) {
@@ -188,28 +190,24 @@ struct FaceTracker::Impl {
     track.angle = s.angle;
   }
 
-  static void ToPoints(const dlib::full_object_detection& shape, Points& pts) {
-    for (unsigned i = 0; i < 68; ++i) {
-      pts[2 * i] = float(shape.part(i).x());
-      pts[2 * i + 1] = float(shape.part(i).y());
-    }
-  }
-
   // Landmarks of the followed face on its upright patch, and how sure the detector is that
   // a face is still there (when it looks this frame). Where the detector finds the face in
   // the patch, its box places the landmark model, as in the model's training; elsewhere the
   // carried box does.
   void TrackFrame(const cv::Mat& frame, Points& pts, bool confirm, double& confidence) {
-    const cv::Matx23d toFrame = PatchToFrame();
-    cv::warpAffine(frame, patch, toFrame, cv::Size(kPatchSide, kPatchSide), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
-                   cv::BORDER_REPLICATE);
-    const dlib::cv_image<unsigned char> img(patch);
+    // Patch pixels to frame pixels, for the fine patch (kFine times the size).
+    cv::Matx23d toFrame = PatchToFrame();
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 2; ++c) toFrame(r, c) /= kFine;
+    cv::warpAffine(frame, finePatch, toFrame, cv::Size(kPatchSide * kFine, kPatchSide * kFine),
+                   cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
     const long lo = (kPatchSide - kBoxSide) / 2;
     dlib::rectangle box(lo, lo, lo + kBoxSide - 1, lo + kBoxSide - 1);
     confidence = kConfirmed;
     if (confirm) {
+      cv::pyrDown(finePatch, patch);
       std::vector<dlib::rect_detection> dets;
-      detector(img, dets, kDropped);
+      detector(dlib::cv_image<unsigned char>(patch), dets, kDropped);
       confidence = -1e9;
       const double mid = kPatchSide / 2.0;
       for (const auto& d : dets) {
@@ -222,7 +220,9 @@ struct FaceTracker::Impl {
         }
       }
     }
-    const auto shape = (*model)(img, box);
+    const dlib::rectangle fineBox(box.left() * kFine, box.top() * kFine, (box.right() + 1) * kFine - 1,
+                                  (box.bottom() + 1) * kFine - 1);
+    const auto shape = (*model)(dlib::cv_image<unsigned char>(finePatch), fineBox);
     for (unsigned i = 0; i < 68; ++i) {
       const double px = double(shape.part(i).x()), py = double(shape.part(i).y());
       pts[2 * i] = float(toFrame(0, 0) * px + toFrame(0, 1) * py + toFrame(0, 2));
@@ -270,7 +270,12 @@ struct FaceTracker::Impl {
         step = Step::Searched;
         return result;
       }
-      ToPoints((*model)(dlib::cv_image<unsigned char>(frame), box), raw);
+      // The landmarks of the detector's box, read from the fine patch of that box.
+      track.cx = float(box.left() + box.right()) / 2;
+      track.cy = float(box.top() + box.bottom()) / 2;
+      track.side = float(box.width());
+      track.angle = 0;
+      TrackFrame(frame, raw, /*confirm=*/false, confidence);
       if (Measure(raw).spread < kMinSpread) {
         step = Step::Searched;
         return result;

@@ -24,6 +24,9 @@ namespace {
 // homography; below kDegradedShare of its starting points a re-detection refreshes it.
 constexpr int kMinTrackPoints = 12;
 constexpr double kDegradedShare = 0.5;
+// Below this correlation with the card's picture a followed track is no longer the card.
+constexpr double kMinAppearance = 0.3;
+constexpr int kAppearanceEvery = 5;  // frames between two looks at a followed card
 // Share of a card outside the picture at which Tracked becomes ExtendedTracked, and back.
 constexpr double kExtendedEnter = 0.5;
 constexpr double kExtendedLeave = 0.3;
@@ -43,9 +46,47 @@ struct Track {
   cv::Matx33d homography;  // reference -> processing-scale frame pixels
   std::vector<cv::Point2f> refPoints, framePoints;
   std::size_t startPoints = 0;
+  int framesSinceCheck = 0;
   double lastSeen = -1e9;
   TargetResult result;
 };
+
+// Correlation of the card's picture, drawn where the track puts it, with the frame. Optical
+// flow alone would keep following the background where a card was once the card is taken
+// away; the background does not look like the card.
+double Appearance(const TargetModel& model, const cv::Matx33d& h, const cv::Mat& grey) {
+  const auto quad = ProjectCorners(model, h);
+  const cv::Rect box = cv::boundingRect(quad) & cv::Rect(0, 0, grey.cols, grey.rows);
+  if (box.width < 8 || box.height < 8) return 0;
+  const double cardScale = std::sqrt(std::max(1.0, cv::contourArea(quad)) / cv::contourArea(model.corners));
+  const cv::Mat* source = &model.grey;
+  double factor = 1;
+  for (const cv::Mat& half : model.halves) {
+    if (cardScale > 0.7 * factor * 0.5) break;
+    source = &half;
+    factor *= 0.5;
+  }
+  const cv::Matx33d toBox = cv::Matx33d(1, 0, -box.x, 0, 1, -box.y, 0, 0, 1) * h *
+                            cv::Matx33d(1 / factor, 0, 0.5 / factor - 0.5, 0, 1 / factor, 0.5 / factor - 0.5, 0, 0, 1);
+  cv::Mat warped, mask = cv::Mat::zeros(box.size(), CV_8UC1);
+  cv::warpPerspective(*source, warped, cv::Mat(toBox), box.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+  std::vector<cv::Point> poly;
+  for (const auto& p : quad) poly.emplace_back(int(std::lround(p.x - box.x)), int(std::lround(p.y - box.y)));
+  cv::fillConvexPoly(mask, poly, cv::Scalar(255));
+  cv::Mat a, b;
+  // Both a little soft, so the frame's blur and noise weigh less than the picture's layout.
+  cv::GaussianBlur(warped, a, cv::Size(5, 5), 1.5);
+  cv::GaussianBlur(grey(box), b, cv::Size(5, 5), 1.5);
+  a.convertTo(a, CV_32F);
+  b.convertTo(b, CV_32F);
+  cv::Scalar ma, sa, mb, sb;
+  cv::meanStdDev(a, ma, sa, mask);
+  cv::meanStdDev(b, mb, sb, mask);
+  if (sa[0] < 1e-3 || sb[0] < 1e-3) return 0;
+  cv::Mat prod;
+  cv::multiply(a - ma[0], b - mb[0], prod);
+  return cv::mean(prod, mask)[0] / (sa[0] * sb[0]);
+}
 
 double OutsideShare(const std::vector<cv::Point2f>& quad, cv::Size frame) {
   const double area = cv::contourArea(quad);
@@ -174,8 +215,12 @@ struct ImageTargetTracker::Impl {
     cv::Mat h = cv::findHomography(ref, img, cv::RANSAC, 3.0, mask, 500, 0.99);
     if (h.empty() || cv::countNonZero(mask) < kMinTrackPoints) return false;
     const cv::Matx33d hm(h);
-    if (!PlausibleQuad(ProjectCorners(database.Data().models[std::size_t(track.result.id)], hm), grey.size()))
-      return false;
+    const TargetModel& model = database.Data().models[std::size_t(track.result.id)];
+    if (!PlausibleQuad(ProjectCorners(model, hm), grey.size())) return false;
+    if (++track.framesSinceCheck >= kAppearanceEvery) {
+      track.framesSinceCheck = 0;
+      if (Appearance(model, hm, grey) < kMinAppearance) return false;
+    }
     track.homography = hm;
     track.refPoints.clear();
     track.framePoints.clear();

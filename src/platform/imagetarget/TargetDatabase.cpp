@@ -107,20 +107,37 @@ bool TargetDatabase::Add(const std::string& name, const CameraFrame& picture, do
     cv::Size size;
     const cv::Matx23d map = ViewMap(view, model.grey.size(), size);
     cv::Mat warped;
-    cv::warpAffine(model.grey, warped, cv::Mat(map), size, cv::INTER_AREA, cv::BORDER_REPLICATE);
+    // ORB takes no corner within its border distance of the picture's edge; a neutral margin
+    // lets the card's own edge region carry features too (it matters most for small views).
+    constexpr int kMargin = 20;
+    cv::Matx23d padded = map;
+    padded(0, 2) += kMargin;
+    padded(1, 2) += kMargin;
+    cv::warpAffine(model.grey, warped, cv::Mat(padded), size + cv::Size(2 * kMargin, 2 * kMargin), cv::INTER_AREA,
+                   cv::BORDER_CONSTANT, cv::Scalar(128));
     std::vector<cv::KeyPoint> kps;
     cv::Mat desc;
     ExtractFeatures(warped, view.features, kps, desc);
     cv::Matx23d back;
-    cv::invertAffineTransform(cv::Mat(map), back);
-    for (const auto& kp : kps) {
-      const cv::Vec3d p(kp.pt.x, kp.pt.y, 1);
-      points.emplace_back(float(back.row(0).dot(p.t())), float(back.row(1).dot(p.t())));
+    cv::invertAffineTransform(cv::Mat(padded), back);
+    const cv::Rect2f inside(-0.5f, -0.5f, float(model.grey.cols), float(model.grey.rows));
+    for (int i = 0; i < int(kps.size()); ++i) {
+      const cv::Vec3d p(kps[std::size_t(i)].pt.x, kps[std::size_t(i)].pt.y, 1);
+      const cv::Point2f at(float(back.row(0).dot(p.t())), float(back.row(1).dot(p.t())));
+      if (!inside.contains(at)) continue;  // a corner of the margin, not of the card
+      points.push_back(at);
+      rows.push_back(desc.row(i));
     }
-    if (!desc.empty()) rows.push_back(desc);
   }
   if (int(points.size()) < kMinTargetFeatures) return fail("picture too plain to be tracked");
   cv::goodFeaturesToTrack(model.grey, model.trackPoints, 400, 0.01, 7);
+  cv::Mat level = model.grey;
+  for (int i = 0; i < 3; ++i) {
+    cv::Mat half;
+    cv::resize(level, half, cv::Size(), 0.5, 0.5, cv::INTER_AREA);
+    model.halves.push_back(half);
+    level = half;
+  }
   if (model.trackPoints.size() < 20) return fail("picture too plain to be tracked");
 
   const int id = int(targets_.size());
@@ -131,7 +148,7 @@ bool TargetDatabase::Add(const std::string& name, const CameraFrame& picture, do
   data_->featureTarget.insert(data_->featureTarget.end(), points.size(), id);
   data_->featurePoint.insert(data_->featurePoint.end(), points.begin(), points.end());
   data_->models.push_back(std::move(model));
-  data_->RebuildIndex();
+  if (rebuildIndex_) data_->RebuildIndex();
 
   TargetInfo info;
   info.id = id;
@@ -158,6 +175,7 @@ std::optional<TargetDatabase> TargetDatabase::Load(const fs::path& dir, std::str
     return fail(list.string() + " is not a target list");
 
   TargetDatabase db;
+  db.rebuildIndex_ = false;  // one index over everything, built once at the end
   for (const auto& entry : doc["targets"]) {
     std::string why;
     if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string() || !entry.contains("file") ||
@@ -182,6 +200,8 @@ std::optional<TargetDatabase> TargetDatabase::Load(const fs::path& dir, std::str
     }
   }
   if (db.Size() == 0) return fail("no usable target in " + list.string());
+  db.rebuildIndex_ = true;
+  db.data_->RebuildIndex();
   return db;
 }
 

@@ -43,6 +43,7 @@ class TargetDatabase {
  private:
   std::vector<TargetInfo> targets_;
   std::unique_ptr<TargetDatabaseData> data_;
+  bool rebuildIndex_ = true;
 };
 
 }  // namespace rt

@@ -1,7 +1,6 @@
 #include "platform/imagetarget/TargetDetector.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
 #include <numeric>
 #include <opencv2/calib3d.hpp>
@@ -12,7 +11,7 @@ namespace rt {
 
 namespace {
 
-constexpr float kRatio = 0.8f;          // Lowe's ratio test
+constexpr float kRatio = 0.85f;          // Lowe's ratio test
 constexpr int kMinMatches = 8;          // matches to a target before a homography is tried
 constexpr int kMinInliers = 7;          // RANSAC inliers for a candidate
 // Candidates with fewer inliers than this must be confirmed by following the card's texture
@@ -22,9 +21,11 @@ constexpr int kMinConfirmed = 20;        // points that follow and fit the refin
 constexpr double kMinConfirmedShare = 0.4;
 constexpr double kMinInlierShare = 0.2; // inliers among the target's matches
 constexpr double kRansacPixels = 4.0;
-constexpr int kFrameFeatures = 3000;
+constexpr int kFrameFeatures = 2500;
 constexpr int kNeighbours = 4;
-constexpr int kChecks = 192;          // descriptors looked at per query in the index
+constexpr int kSpareCandidates = 2;
+constexpr int kMaxCandidates = 5;
+constexpr int kChecks = 96;          // descriptors looked at per query in the index
 constexpr float kMaxDistance = 72;     // of 256 bits
 constexpr double kSamePointPixels = 6;  // reference pixels
 // Two found outlines overlapping more than this are one card; the better supported stays.
@@ -119,9 +120,12 @@ std::vector<Detection> DetectTargets(const TargetDatabaseData& db, const cv::Mat
   std::sort(order.begin(), order.end(),
             [&](int a, int b) { return perTarget[std::size_t(a)].size() > perTarget[std::size_t(b)].size(); });
 
+  int tried = 0;
   for (int t : order) {
     const auto& matches = perTarget[std::size_t(t)];
     if (int(matches.size()) < kMinMatches) break;
+    // Only the best supported targets are worth a homography: the rest are stray matches.
+    if (++tried > std::min(maxResults + kSpareCandidates, kMaxCandidates)) break;
     // A frame feature matched twice (two reference scales) counts once.
     std::vector<cv::Point2f> ref, img;
     std::vector<bool> used(keypoints.size(), false);
@@ -133,7 +137,9 @@ std::vector<Detection> DetectTargets(const TargetDatabaseData& db, const cv::Mat
     }
     if (int(ref.size()) < kMinMatches) continue;
     cv::Mat mask;
-    cv::Mat h = cv::findHomography(ref, img, cv::RANSAC, kRansacPixels, mask, 2000, 0.995);
+    // RHO (PROSAC-style sampling) settles in a fraction of plain RANSAC's time on matches
+    // with few inliers, as a small or slanted card gives.
+    cv::Mat h = cv::findHomography(ref, img, cv::RHO, kRansacPixels, mask, 2000, 0.995);
     if (h.empty()) continue;
     const int inliers = cv::countNonZero(mask);
     if (inliers < kMinInliers || inliers < kMinInlierShare * double(ref.size())) continue;
@@ -171,8 +177,18 @@ bool RefineHomography(const TargetModel& model, const cv::Mat& grey, Detection& 
   // The reference drawn where the homography puts it, in the frame's box.
   const cv::Matx33d shift(1, 0, -box.x, 0, 1, -box.y, 0, 0, 1);
   const cv::Matx33d toBox = shift * d.homography;
+  // Warp from the reference copy nearest the card's size in the frame.
+  const double shrink = std::sqrt(std::max(1.0, cv::contourArea(quad)) / cv::contourArea(model.corners));
+  const cv::Mat* source = &model.grey;
+  double factor = 1;
+  for (const cv::Mat& half : model.halves) {
+    if (shrink > 0.7 * factor * 0.5) break;
+    source = &half;
+    factor *= 0.5;
+  }
+  const cv::Matx33d fromSource = toBox * cv::Matx33d(1 / factor, 0, 0.5 / factor - 0.5, 0, 1 / factor, 0.5 / factor - 0.5, 0, 0, 1);
   cv::Mat warped;
-  cv::warpPerspective(model.grey, warped, cv::Mat(toBox), box.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+  cv::warpPerspective(*source, warped, cv::Mat(fromSource), box.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
   cv::Mat roi = grey(box);
   // Match the warped reference's brightness and contrast to the frame's view of the card, so
   // optical flow compares like with like.

@@ -17,6 +17,8 @@ constexpr int kReferenceWidth = 480;
 
 struct TargetModel {
   cv::Mat grey;                 // reference picture, kReferenceWidth wide
+  std::vector<cv::Mat> halves;  // grey at 1/2, 1/4, 1/8: a small card is compared with a copy
+                                // of its own size rather than an aliased shrink of the full one
   std::vector<cv::Point2f> corners;  // reference-pixel corners, clockwise from top-left
   std::vector<cv::Point2f> trackPoints;  // well-textured points to follow with optical flow
   double toPicture = 1;         // reference pixel -> card picture pixel

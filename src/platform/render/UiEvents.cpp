@@ -152,13 +152,19 @@ void UiEvents::Process() {
   Input& in = Input::Get();
   const Vec2 at = in.pointerPosition();
   const float side = at.x < float(width_) * 0.5f ? -1.0f : 1.0f;
+  // Thirds for the vertical axis (y grows upwards), so the middle band leaves it alone.
+  const float rise = at.y > float(height_) * (2.0f / 3) ? 1.0f : (at.y < float(height_) / 3 ? -1.0f : 0.0f);
+  auto steer = [&in](float h, float v) {
+    in.SetAxis("Horizontal", h);
+    in.SetAxis("Vertical", v);
+  };
   const bool enter = in.GetKeyDown(KeyCode::Return);
   const bool space = in.GetKeyDown(KeyCode::Space);
   if (focused_ && !focused_->IsInteractable()) SetFocus(nullptr);
   const bool dragMove = drag_ && in.GetPointer();
   if (!in.GetPointerDown() && !in.GetPointerUp() && !enter && !space && in.textEvents().empty() &&
       in.scrollDelta() == 0 && !dragMove && !focused_) {
-    if (steering_ && in.GetPointer()) in.SetAxis("Horizontal", side);
+    if (steering_ && in.GetPointer()) steer(side, rise);
     in.SetTextInputWanted(false);
     return;
   }
@@ -194,10 +200,10 @@ void UiEvents::Process() {
     pressed_.reset();
     drag_.reset();
     dragging_ = false;
-    if (steering_) in.SetAxis("Horizontal", 0);
+    if (steering_) steer(0, 0);
     steering_ = false;
   } else if (steering_ && in.GetPointer()) {
-    in.SetAxis("Horizontal", side);
+    steer(side, rise);
   }
   if (in.scrollDelta() != 0) {
     HitResult hit = HitTest(widgets, at);

@@ -21,7 +21,8 @@
 //   drag of more than a few pixels is no click).
 // - Pointer steering (on unless switched off): while a press that began on no button or
 //   toggle is held, the "Horizontal" axis is -1 on the left half of the screen and +1 on
-//   the right half; it returns to 0 on release.
+//   the right half, and the "Vertical" axis +1 in the top third, -1 in the bottom third and
+//   0 between; both return to 0 on release.
 // - The back key: a component that handles it calls ClaimBackKey() in the same frame (any
 //   phase); the application treats an unclaimed press as "leave".
 #include <cstdint>

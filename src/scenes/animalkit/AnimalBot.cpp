@@ -14,9 +14,10 @@ void AnimalBot::Update() {
   if (game->state() == MiniGameState::Intro) {
     if (auto* start = scene->FindComponent<StartPlayButton>())
       if (start->Button() && start->Button()->IsInteractable()) start->Button()->Click();
-    Rest();  // play is steered from the next frame on
+    if (steers) Rest();  // play is steered from the next frame on
     return;
   }
+  if (!steers) return;
   if (game->state() == MiniGameState::Play)
     Steer(*game);
   else

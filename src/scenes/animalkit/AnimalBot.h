@@ -13,6 +13,8 @@ namespace scenes {
 
 class AnimalBot : public rt::Component {
  public:
+  // False when something else steers (the player's head): the bot then only presses start.
+  bool steers = true;
   void Update() override;
 
  protected:

@@ -66,6 +66,13 @@ rt::Text& Label(rt::Scene& scene, const char* name, rt::Transform& parent, rt::V
   return t;
 }
 
+rt::CircleCollider2D& AddTriggerCircle(rt::GameObject& o, float radius) {
+  auto& col = o.AddComponent<rt::CircleCollider2D>();
+  col.radius = radius;
+  col.isTrigger = true;
+  return col;
+}
+
 void StartPlayButton::Start() {
   OfferOperation("AllowStart", [this] {
     if (_button && !pressed_) _button->interactable = true;

@@ -24,6 +24,7 @@ class ChangeImageAndBlink;
 
 namespace rt {
 class Camera;
+class CircleCollider2D;
 class SpriteRenderer;
 class Text;
 }  // namespace rt
@@ -45,6 +46,8 @@ rt::SpriteRenderer& AddSprite(rt::GameObject& o, const std::string& sprite, rt::
 // A text label on the canvas at `at` (canvas pixels from the centre).
 rt::Text& Label(rt::Scene& scene, const char* name, rt::Transform& parent, rt::Vec2 at, int size);
 
+// A circle that reports overlaps without pushing (what the player's object passes through).
+rt::CircleCollider2D& AddTriggerCircle(rt::GameObject& o, float radius);
 
 // The start control: takes clicks once the intro has run for `startAfterSeconds`, then
 // calls StartPlay once and hides its panel.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "minigame/animals/Bebek.h"
+#include "minigame/end/MiniGame_AudioManager.h"
 #include "minigame/animals/CameraFollow.h"
 #include "minigame/animals/EdgeArea.h"
 #include "minigame/animals/MiniGameController_Bebek.h"
@@ -31,6 +32,13 @@ rt::SpriteRenderer& Picture(rt::GameObject& parent, const std::string& sprite, r
   return AddSprite(o, sprite, size);
 }
 
+// Every bounce off a solid platform sounds (the scene's sounds are found when it happens).
+void SoundOnBounce(Platform_True& platform, const std::string& sound) {
+  platform.onAddJumpForceEvent.AddListener([&platform, sound] {
+    if (auto* sounds = platform.gameObject().scene().FindComponent<MiniGame_AudioManager>()) sounds->PlaySFX(sound);
+  });
+}
+
 // A one-way platform whose origin is the middle of its top edge.
 void PlatformBody(rt::GameObject& o, const std::string& sprite, rt::Vec2 size) {
   auto& box = o.AddComponent<rt::BoxCollider2D>();
@@ -39,6 +47,17 @@ void PlatformBody(rt::GameObject& o, const std::string& sprite, rt::Vec2 size) {
   box.oneWay = true;
   box.sharedMaterial = {0.0f, 0.0f};
   Picture(o, sprite, size, -size.y / 2);
+}
+
+// A solid ledge of kind `P` (Platform_True or Platform_Obstacle) that bounces the duck.
+template <class P>
+P& SolidLedge(rt::GameObject& o, const std::string& sprite, rt::Vec2 size, float jumpForce, const std::string& sound) {
+  o.SetTag("JumpPlatform");
+  PlatformBody(o, sprite, size);
+  auto& p = o.AddComponent<P>();
+  p.jumpForce = jumpForce;
+  SoundOnBounce(p, sound);
+  return p;
 }
 
 }  // namespace
@@ -84,6 +103,7 @@ void BuildBebekScene(rt::Scene& scene) {
   // Platform kinds.
   const rt::Vec2 platformSize = Vec2Of(platformData, "size", {1.4f, 0.3f});
   const float jumpForce = platformData.value("jumpForce", 10.0f);
+  const std::string jumpSound = platformData.value("bounceSound", std::string("sfx_bounce"));
   const std::string solidSprite = platformData.value("sprite", std::string("platform"));
   const std::string obstacleSprite = platformData.value("obstacleSprite", std::string("platform_stone"));
   const std::string brokenSprite = platformData.value("breakingSprite", std::string("platform_broken"));
@@ -91,15 +111,10 @@ void BuildBebekScene(rt::Scene& scene) {
   const rt::AnimationClip breakClip = ClipOf(platformData, "breakClip", {"platform_break", 0.35f, false});
   const rt::Prefab* obstaclePtr = shared.obstacle;
   rt::Prefab& solid = store.Add("Platform_True", [=](rt::GameObject& o) {
-    o.SetTag("JumpPlatform");
-    PlatformBody(o, solidSprite, platformSize);
-    o.AddComponent<Platform_True>().jumpForce = jumpForce;
+    SolidLedge<Platform_True>(o, solidSprite, platformSize, jumpForce, jumpSound);
   });
   rt::Prefab& carrying = store.Add("Platform_Obstacle", [=](rt::GameObject& o) {
-    o.SetTag("JumpPlatform");
-    PlatformBody(o, obstacleSprite, platformSize);
-    auto& p = o.AddComponent<Platform_Obstacle>();
-    p.jumpForce = jumpForce;
+    auto& p = SolidLedge<Platform_Obstacle>(o, obstacleSprite, platformSize, jumpForce, jumpSound);
     p.obstacleTemplate = obstaclePtr;
     p.obstacleLocalPosition = {obstacleAt.x, obstacleAt.y, 0};
   });
@@ -125,10 +140,8 @@ void BuildBebekScene(rt::Scene& scene) {
   const rt::Vec2 groundAt = Vec2Of(platformData, "startPosition", {0, -6});
   const rt::Vec2 groundSize = Vec2Of(platformData, "startSize", {3.0f, 0.35f});
   auto& ground = scene.CreateObject("StartPlatform");
-  ground.SetTag("JumpPlatform");
   ground.transform().SetPosition({groundAt.x, groundAt.y, 0});
-  PlatformBody(ground, solidSprite, groundSize);
-  ground.AddComponent<Platform_True>().jumpForce = jumpForce;
+  SolidLedge<Platform_True>(ground, solidSprite, groundSize, jumpForce, jumpSound);
 
   const rt::Vec2 startAt = Vec2Of(duckData, "start", {0, -5});
   auto& start = scene.CreateObject("PlayerStartPos");

@@ -20,6 +20,9 @@ Item_Collection& KuraKuraPemoCollection();
 // Headless play: a bot that presses start after the intro and moves the paddle under the
 // ball through the "Horizontal" input axis.
 void AttachKuraKuraBot(rt::Engine& engine);
+// Play with the head: the paddle follows the player's head as the face tracker service
+// (already started on a camera) sees it.
+void AttachKuraKuraHeadSteering(rt::Engine& engine);
 // True once the loaded turtle game has reached its result (End).
 bool KuraKuraGameOver(rt::Engine& engine);
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "FieldTemplates.h"
 #include "SceneFixture.h"
 #include "minigame/Coin.h"
 #include "minigame/EventController.h"
@@ -36,16 +37,8 @@ class KuraKuraTest : public ::testing::Test, public SceneFixture {
                             c.sharedMaterial = {0, 1};
                             o.AddComponent<Ball>().speed = 5;
                           }};
-  rt::Prefab coinTemplate{"Coin", [](rt::GameObject& o) {
-                            o.SetTag("Coin");
-                            o.AddComponent<rt::CircleCollider2D>().radius = 0.3f;
-                            o.AddComponent<Coin>();
-                          }};
-  rt::Prefab obstacleTemplate{"Rock", [](rt::GameObject& o) {
-                                o.SetTag("Enemy");
-                                o.AddComponent<rt::BoxCollider2D>().size = {1, 1};
-                                o.AddComponent<ObstacleObject>();
-                              }};
+  rt::Prefab coinTemplate = TestCoin(0.3f);
+  rt::Prefab obstacleTemplate = TestObstacle({1, 1});
   MiniGameController_KuraKura* game = nullptr;
   std::vector<std::string> log;
 

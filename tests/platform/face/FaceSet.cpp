@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <opencv2/videoio.hpp>
 
 #include <cmath>
 #include <fstream>
@@ -188,6 +189,18 @@ SetFrame FaceSet::Frame(int k, double fps) const {
 SetFrame FaceSet::Render(int face, int background, const Placement& where, const Degradation& how, int width,
                          int height) const {
   return impl_->Compose(face, background, where, how, width, height, 0.5f, 0.5f, 1.0f);
+}
+
+bool WriteVideo(const std::string& path, const std::vector<SetFrame>& frames, double fps) {
+  if (frames.empty()) return false;
+  const int w = frames[0].image.width, h = frames[0].image.height;
+  cv::VideoWriter writer(path, cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), fps, cv::Size(w, h));
+  if (!writer.isOpened()) return false;
+  for (const auto& f : frames) {
+    if (f.image.width != w || f.image.height != h) return false;
+    writer.write(cv::Mat(h, w, CV_8UC3, const_cast<unsigned char*>(f.bgr.data())));
+  }
+  return true;
 }
 
 double MeanPointError(const rt::FaceResult& found, const std::vector<RefPoint>& reference) {

@@ -71,6 +71,9 @@ class FaceSet {
   std::unique_ptr<Impl> impl_;
 };
 
+// Writes frames (their colour pictures) as a Motion-JPEG AVI video; false when it cannot.
+bool WriteVideo(const std::string& path, const std::vector<SetFrame>& frames, double fps);
+
 // Mean distance (pixels) between found landmarks and reference points.
 double MeanPointError(const rt::FaceResult& found, const std::vector<RefPoint>& reference);
 // Distance between the eye centres (midpoints of each eye's corners) of the reference points.

@@ -103,22 +103,34 @@ TEST_F(UiEventsTest, ClicksRespectInteractableFlagsGroupsAndTheTopmostWidget) {
   EXPECT_EQ(toggled, 1);
 }
 
-TEST_F(UiEventsTest, APressAwayFromButtonsSteersByTheScreenHalf) {
+TEST_F(UiEventsTest, APressAwayFromButtonsSteersByTheScreenHalfAndThird) {
   int clicks = 0;
   MakeButton("button", {0, 0}, &clicks);
   auto& in = rt::Input::Get();
   auto horizontal = [&] { return in.GetAxis("Horizontal"); };
+  auto vertical = [&] { return in.GetAxis("Vertical"); };
 
   in.PointerDown({100, 300});
   driver.Step(2);
   EXPECT_TRUE(ui->steering());
   EXPECT_EQ(horizontal(), -1);
-  in.PointerMove({600, 300});
+  EXPECT_EQ(vertical(), -1) << "the bottom third (y from the bottom)";
+  struct Case {
+    rt::Vec2 at;
+    float h, v;
+  };
+  for (Case c : {Case{{600, 300}, 1, -1}, Case{{600, 1000}, 1, 1}, Case{{100, 640}, -1, 0}}) {
+    in.PointerMove(c.at);
+    driver.Step(2);
+    EXPECT_EQ(horizontal(), c.h) << c.at.x << "," << c.at.y;
+    EXPECT_EQ(vertical(), c.v) << c.at.x << "," << c.at.y;
+  }
+  in.PointerMove({600, 1000});
   driver.Step(2);
-  EXPECT_EQ(horizontal(), 1);
-  in.PointerUp({600, 300});
+  in.PointerUp({600, 1000});
   driver.Step(2);
   EXPECT_EQ(horizontal(), 0);
+  EXPECT_EQ(vertical(), 0);
 
   in.PointerDown({360, 640});
   driver.Step(2);
