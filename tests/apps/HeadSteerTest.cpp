@@ -56,7 +56,7 @@ TEST(HeadSteer, TheTurtleGamesPaddleFollowsAFaceInAVideo) {
 
   std::string out;
   const fs::path trace = dir / "trace.jsonl";
-  const int rc = RunGameWith("--headless --fixed-dt --camera-file " + video.string() +
+  const int rc = RunGameWith("--headless --fixed-dt --scene 06-MiniGame_Animal_KuraKura --camera-file " + video.string() +
                          " --steer head --bot --seconds 10 --offline --trace " + trace.string() + " --data-dir " +
                          (dir / "data").string(),
                      out);
