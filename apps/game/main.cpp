@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   }
 
   if (options.steer == "head" && !scenes::HasHeadSteering(options.scene)) {
-    std::cerr << "glintmask: --steer head steers only " << scenes::kKuraKuraScene << ", not '" << options.scene
+    std::cerr << "glintmask: --steer head steers only " << scenes::HeadSteeredScenes() << ", not '" << options.scene
               << "'\n";
     return 2;
   }

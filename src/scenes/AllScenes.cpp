@@ -34,6 +34,7 @@ constexpr SceneBot kBots[] = {
 // One row per game scene that the player's head can steer.
 constexpr SceneBot kHeadSteered[] = {
     {kKuraKuraScene, AttachKuraKuraHeadSteering},
+    {kKupuKupuScene, AttachKupuKupuHeadSteering},
 };
 
 template <std::size_t N>
@@ -73,6 +74,12 @@ bool AttachSceneBot(rt::Engine& engine, const std::string& scene, bool steers) {
 }
 
 bool HasHeadSteering(const std::string& scene) { return RowOf(kHeadSteered, scene) != nullptr; }
+
+std::string HeadSteeredScenes() {
+  std::string list;
+  for (const SceneBot& row : kHeadSteered) list += (list.empty() ? "" : ", ") + std::string(row.scene);
+  return list;
+}
 
 bool AttachHeadSteering(rt::Engine& engine, const std::string& scene) {
   const SceneBot* row = RowOf(kHeadSteered, scene);

@@ -15,6 +15,8 @@ bool HasSceneBot(const std::string& scene);
 bool AttachSceneBot(rt::Engine& engine, const std::string& scene, bool steers = true);
 // Play steered by the player's head (the face tracker service, started on a camera).
 bool HasHeadSteering(const std::string& scene);
+// The scenes that can be, for messages ("06-..., 07-...").
+std::string HeadSteeredScenes();
 bool AttachHeadSteering(rt::Engine& engine, const std::string& scene);
 // True once the loaded game scene has reached its result.
 bool SceneGameOver(rt::Engine& engine, const std::string& scene);

@@ -1,5 +1,5 @@
-// The turtle game steered by a face in a video: a headless run with --steer head and a bot
-// that only presses the buttons; the paddle must follow the head.
+// The games steered by a face in a video: a headless run with --steer head and a bot that
+// only presses the buttons; the turtle game's paddle and the butterfly must follow the head.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -39,7 +39,7 @@ double Correlation(const std::vector<double>& a, const std::vector<double>& b) {
   return saa > 0 && sbb > 0 ? sab / std::sqrt(saa * sbb) : 0;
 }
 
-TEST(HeadSteer, TheTurtleGamesPaddleFollowsAFaceInAVideo) {
+TEST(HeadSteer, ThePaddleAndTheButterflyFollowAFaceInAVideo) {
   const fs::path dir = fs::temp_directory_path() / ("glintmask-headsteer-" + std::to_string(getpid()));
   fs::create_directories(dir);
   // Ten seconds of a face swaying left and right across the picture, twice.
@@ -54,48 +54,55 @@ TEST(HeadSteer, TheTurtleGamesPaddleFollowsAFaceInAVideo) {
   const fs::path video = dir / "face.avi";
   ASSERT_TRUE(facetest::WriteVideo(video.string(), frames, 30));
 
-  std::string out;
-  const fs::path trace = dir / "trace.jsonl";
-  const int rc = RunGameWith("--headless --fixed-dt --scene 06-MiniGame_Animal_KuraKura --camera-file " + video.string() +
-                         " --steer head --bot --seconds 10 --offline --trace " + trace.string() + " --data-dir " +
-                         (dir / "data").string(),
-                     out);
-  ASSERT_EQ(rc, 0) << out;
+  const struct {
+    const char* scene;
+    const char* steered;  // the trace field of the steered object's x
+  } games[] = {{"06-MiniGame_Animal_KuraKura", "paddle"}, {"07-MiniGame_Animal_KupuKupu", "butterfly"}};
+  for (const auto& game : games) {
+    SCOPED_TRACE(game.scene);
+    std::string out;
+    const fs::path trace = dir / (std::string(game.steered) + ".jsonl");
+    const int rc = RunGameWith("--headless --fixed-dt --scene " + std::string(game.scene) + " --camera-file " +
+                                   video.string() + " --steer head --bot --seconds 10 --offline --trace " +
+                                   trace.string() + " --data-dir " + (dir / "data").string(),
+                               out);
+    ASSERT_EQ(rc, 0) << out;
 
-  // The head's and the paddle's places while the game is in play (the paddle rests during
-  // the intro).
-  std::vector<double> head, paddle;
-  std::map<std::int64_t, double> headAtFrame;
-  int found = 0;
-  bool playing = false;
-  std::ifstream in(trace);
-  for (std::string line; std::getline(in, line);) {
-    const auto j = nlohmann::json::parse(line, nullptr, false);
-    if (j.is_discarded()) continue;
-    if (j["event"] == "face_found") ++found;
-    if (j["event"] == "state") playing = j["state"] == "Play";
-    if (j["event"] == "steer" && playing) {
-      head.push_back(j["head"].get<double>());
-      headAtFrame[j["frame"].get<std::int64_t>()] = head.back();
-      paddle.push_back(j["paddle"].get<double>());
+    // The head's and the steered object's places while the game is in play (nothing moves
+    // during the intro).
+    std::vector<double> head, steered;
+    std::map<std::int64_t, double> headAtFrame;
+    int found = 0;
+    bool playing = false;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+      const auto j = nlohmann::json::parse(line, nullptr, false);
+      if (j.is_discarded()) continue;
+      if (j["event"] == "face_found") ++found;
+      if (j["event"] == "state") playing = j["state"] == "Play";
+      if (j["event"] == "steer" && playing) {
+        head.push_back(j["head"].get<double>());
+        steered.push_back(j[game.steered].get<double>());
+        headAtFrame[j["frame"].get<std::int64_t>()] = head.back();
+      }
     }
+    EXPECT_EQ(found, 1);  // found once and followed throughout
+    ASSERT_GT(head.size(), 100u) << out;
+    // The steered object goes where the head goes (the paddle trails it a little at its own
+    // speed), over most of the field, both ways.
+    const double c = Correlation(head, steered);
+    EXPECT_GT(c, 0.8) << "correlation " << c;
+    const auto [lo, hi] = std::minmax_element(steered.begin(), steered.end());
+    EXPECT_GT(*hi - *lo, 3.0) << "from " << *lo << " to " << *hi;
+    // Mirrored like a front camera: the face going right in the picture moves the head's
+    // place left.
+    ASSERT_TRUE(headAtFrame.count(187) && headAtFrame.count(262));
+    EXPECT_LT(headAtFrame[187], 0.3);  // the face at the picture's right
+    EXPECT_GT(headAtFrame[262], 0.7);  // the face at the picture's left
+    const auto [hlo, hhi] = std::minmax_element(head.begin(), head.end());
+    EXPECT_LT(*hlo, 0.15);
+    EXPECT_GT(*hhi, 0.85);
   }
-  EXPECT_EQ(found, 1);  // found once and followed throughout
-  ASSERT_GT(head.size(), 100u) << out;
-  // The paddle goes where the head goes (it trails it a little at its own speed), over most
-  // of the field, both ways.
-  const double c = Correlation(head, paddle);
-  EXPECT_GT(c, 0.8) << "correlation " << c;
-  const auto [lo, hi] = std::minmax_element(paddle.begin(), paddle.end());
-  EXPECT_GT(*hi - *lo, 3.0) << "paddle from " << *lo << " to " << *hi;
-  // Mirrored like a front camera: the face going right in the picture moves the head's place
-  // left.
-  ASSERT_TRUE(headAtFrame.count(187) && headAtFrame.count(262));
-  EXPECT_LT(headAtFrame[187], 0.3);  // the face at the picture's right
-  EXPECT_GT(headAtFrame[262], 0.7);  // the face at the picture's left
-  const auto [hlo, hhi] = std::minmax_element(head.begin(), head.end());
-  EXPECT_LT(*hlo, 0.15);
-  EXPECT_GT(*hhi, 0.85);
   fs::remove_all(dir);
 }
 

@@ -14,5 +14,8 @@ void RegisterKupuKupuScene(rt::SceneManager& scenes);
 // Headless play: a bot that presses start after the intro and flies the butterfly, through
 // the "Horizontal" axis, to the lane with the most coins ahead and no bee coming.
 void AttachKupuKupuBot(rt::Engine& engine);
+// Play with the head: the butterfly's guide follows the player's head as the face tracker
+// service (already started on a camera) sees it.
+void AttachKupuKupuHeadSteering(rt::Engine& engine);
 
 }  // namespace scenes
