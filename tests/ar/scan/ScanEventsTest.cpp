@@ -158,8 +158,10 @@ class TrackerCameraTest : public ::testing::Test, public SceneFixture {
   std::vector<rt::FocusMode> requests;
 };
 
-TEST_F(TrackerCameraTest, FocusStaysContinuousWhereTheCameraAllowsElseEachTapFocusesOnce) {
+// Each case runs in a runtime of its own, so no fixture runtime lives beside it.
+TEST(TrackerCamera, FocusStaysContinuousWhereTheCameraAllowsElseEachTapFocusesOnce) {
   using F = rt::FocusMode;
+  std::vector<rt::FocusMode> requests;
   struct Case {
     bool continuous;
     std::vector<F> afterStartAndResume, afterTwoTaps;
