@@ -19,6 +19,7 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/write.hpp>
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <stdexcept>
@@ -101,6 +102,10 @@ struct HttpServer::Impl {
   std::size_t open = 0;
   std::atomic<bool> stopping{false};
   std::atomic<bool> closing{false};  // the server object is being destroyed
+  // Handlers that have not yet let go of their answer callback.
+  std::mutex handlers_mutex;
+  std::condition_variable handlers_done;
+  std::size_t handlers_out = 0;
 
   asio::thread_pool blocking;
   // Destroyed before the members above: pending handlers hold sessions, whose end touches them.
@@ -239,11 +244,11 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
       return Write(std::move(r));
     }
 
-    // The answer may come from any thread; it is written on this connection's strand. The work
-    // guard keeps the event loop running while a handler elsewhere has yet to answer.
-    auto answered = std::make_shared<std::atomic<bool>>(false);
-    Respond respond = [self = shared_from_this(), answered, work = asio::make_work_guard(loop_)](HttpReply reply) {
-      if (answered->exchange(true)) return;
+    // The answer may come from any thread; it is written on this connection's loop.
+    auto pending = std::make_shared<Pending>(server_, shared_from_this());
+    Respond respond = [pending](HttpReply reply) {
+      if (pending->answered.exchange(true)) return;
+      std::shared_ptr<Session> self = pending->session;
       // On the connection's own loop (handlers that answer at once) the answer is written
       // straight away; from another thread it is handed to that loop.
       if (self->loop_.get_executor().running_in_this_thread()) return self->Write(std::move(reply));
@@ -265,6 +270,26 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     else
       run();
   }
+
+  // What a handler holds until it has answered and let go of its answer callback: the connection,
+  // and a place in the server's count of handlers out, so that the server outlives them (a score
+  // waiting for its commit holds one).
+  struct Pending {
+    Pending(Impl& s, std::shared_ptr<Session> c) : server(s), session(std::move(c)), work(asio::make_work_guard(session->loop_)) {
+      std::lock_guard lock(server.handlers_mutex);
+      ++server.handlers_out;
+    }
+    ~Pending() {
+      session.reset();
+      work.reset();
+      std::lock_guard lock(server.handlers_mutex);
+      if (--server.handlers_out == 0) server.handlers_done.notify_all();
+    }
+    Impl& server;
+    std::shared_ptr<Session> session;
+    asio::executor_work_guard<asio::io_context::executor_type> work;  // keeps the loop running
+    std::atomic<bool> answered{false};
+  };
 
   template <class Body>
   void Prepare(http::response<Body>& res, const HttpReply& reply) {
@@ -457,6 +482,9 @@ HttpServer::HttpServer(Router router, HttpOptions options)
 HttpServer::~HttpServer() {
   Stop();
   if (impl_->background.joinable()) impl_->background.join();
+  // Handlers still out (a score waiting for its commit) answer into this server: wait for them.
+  std::unique_lock lock(impl_->handlers_mutex);
+  impl_->handlers_done.wait(lock, [&] { return impl_->handlers_out == 0; });
 }
 
 int HttpServer::Bind() {

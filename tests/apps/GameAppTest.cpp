@@ -90,7 +90,8 @@ TEST_F(GameApp, TheEmbeddedServerStartsWithTheFirstRequestOnly) {
 }
 
 // A headless run opens no audio device, so it never loads the sound mixer; the web client is
-// loaded with the first request only. The dynamic loader tells what it loaded.
+// loaded with the first request only; picture files and video capture (and their codec
+// libraries) only by a run that reads them. The dynamic loader tells what it loaded.
 TEST_F(GameApp, AHeadlessRunLoadsTheMixerNeverAndTheWebClientOnlyForARequest) {
   struct Case {
     const char* label;
@@ -109,6 +110,8 @@ TEST_F(GameApp, AHeadlessRunLoadsTheMixerNeverAndTheWebClientOnlyForARequest) {
     ASSERT_EQ(r.exitCode, 0) << r.out;
     ASSERT_NE(r.out.find("file=libSDL2-2.0.so.0"), std::string::npos) << "no loader report in:\n" << r.out;
     EXPECT_EQ(r.out.find("file=libSDL2_mixer"), std::string::npos);
+    EXPECT_EQ(r.out.find("file=libopencv_videoio"), std::string::npos);
+    EXPECT_EQ(r.out.find("file=libopencv_imgcodecs"), std::string::npos);
     EXPECT_EQ(r.out.find("file=libcurl.so.4") != std::string::npos, c.webClient);
   }
 }

@@ -25,7 +25,9 @@ TEST_P(Durability, KillNineDuringLoadLosesNoAcknowledgedScore) {
     for (int i = 0; i < 16; ++i) players.push_back(std::to_string(*s->InsertPlayer("Load" + std::to_string(i), "Bali", 0)));
   }
   ChildProcess server({GLINTMASK_SERVER_BINARY, "--listen", "127.0.0.1:0", "--database", db.Url(), "--data-dir",
-                       db.Dir().string(), "--rate-limit", "0"});
+                       db.Dir().string(), "--rate-limit", "0",
+                       // Room for every client's scores (client * 1,000,000 + n).
+                       "--default-max-score", "1000000000"});
   auto line = server.ReadLine(30000);
   ASSERT_TRUE(line) << server.Stderr();
   int port = std::stoi(line->substr(line->rfind(':') + 1));

@@ -25,25 +25,32 @@ fs::path DefaultTargets() {
   return fs::path(GLINTMASK_DEFAULT_ASSET_DIR) / "targets";
 }
 
-double Round(double v, double step) { return std::round(v / step) * step; }
+// Numbers with a fixed number of decimals: the line stays short and reads the same on every
+// machine.
+std::string Fixed(double v, int decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, std::isfinite(v) ? v : 0.0);
+  return buf;
+}
 
-nlohmann::ordered_json FrameLine(const rt::TrackerSnapshot& s, std::int64_t frame) {
-  nlohmann::ordered_json targets = nlohmann::ordered_json::array();
+std::string FrameLine(const rt::TrackerSnapshot& s, std::int64_t frame) {
+  std::string line = "{\"frame\":" + std::to_string(frame) + ",\"ms\":" + Fixed(s.milliseconds, 2) + ",\"targets\":[";
+  bool first = true;
   for (const rt::TargetResult& t : s.targets) {
     if (t.status == rt::TargetStatus::NoPose) continue;
-    nlohmann::ordered_json corners = nlohmann::ordered_json::array();
-    for (const auto& c : t.corners) corners.push_back({Round(c.x, 0.01), Round(c.y, 0.01)});
+    if (!first) line += ",";
+    first = false;
+    line += "{\"name\":" + nlohmann::json(t.name).dump() + ",\"id\":" + std::to_string(t.id) +
+            ",\"status\":" + std::to_string(int(t.status)) + ",\"corners\":[";
+    for (std::size_t i = 0; i < 4; ++i) {
+      line += (i ? ",[" : "[") + Fixed(t.corners[i].x, 2) + "," + Fixed(t.corners[i].y, 2) + "]";
+    }
     const auto r = t.pose.RotationVector();
     const auto& tr = t.pose.translation;
-    targets.push_back({{"name", t.name},
-                       {"id", t.id},
-                       {"status", int(t.status)},
-                       {"corners", corners},
-                       {"pose",
-                        {{"r", {Round(r[0], 1e-5), Round(r[1], 1e-5), Round(r[2], 1e-5)}},
-                         {"t", {Round(tr[0], 1e-6), Round(tr[1], 1e-6), Round(tr[2], 1e-6)}}}}});
+    line += "],\"pose\":{\"r\":[" + Fixed(r[0], 5) + "," + Fixed(r[1], 5) + "," + Fixed(r[2], 5) + "],\"t\":[" +
+            Fixed(tr[0], 6) + "," + Fixed(tr[1], 6) + "," + Fixed(tr[2], 6) + "]}}";
   }
-  return {{"frame", frame}, {"ms", Round(s.milliseconds, 0.01)}, {"targets", targets}};
+  return line + "]}";
 }
 
 }  // namespace
@@ -128,7 +135,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     const rt::TrackerSnapshot s = tracker.ProcessFrame(frame);
-    std::printf("%s\n", FrameLine(s, frame.index).dump().c_str());
+    std::printf("%s\n", FrameLine(s, frame.index).c_str());
     std::fflush(stdout);
     ++n;
   }

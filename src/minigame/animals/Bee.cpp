@@ -28,6 +28,8 @@ void Bee::OnEnable() {
 
 void Bee::OnDisable() {
   EventController::OnObstaclePermitChangedEvent.Unsubscribe(this, &Bee::OnObstaclePermitChanged);
+  // A sting's pending return must not take back this bee once the pool hands it out again.
+  CancelInvoke("Despawn");
 }
 
 void Bee::ToggleCollider(bool state) {

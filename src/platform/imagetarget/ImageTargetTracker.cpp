@@ -26,7 +26,9 @@ constexpr int kMinTrackPoints = 12;
 constexpr double kDegradedShare = 0.5;
 // Below this correlation with the card's picture a followed track is no longer the card.
 constexpr double kMinAppearance = 0.3;
-constexpr int kAppearanceEvery = 5;  // frames between two looks at a followed card
+constexpr int kAppearanceEvery = 5;
+constexpr double kErrorJump = 3;      // times the running level
+constexpr double kMinErrorJump = 12;  // grey levels  // frames between two looks at a followed card
 // Share of a card outside the picture at which Tracked becomes ExtendedTracked, and back.
 constexpr double kExtendedEnter = 0.5;
 constexpr double kExtendedLeave = 0.3;
@@ -47,6 +49,7 @@ struct Track {
   std::vector<cv::Point2f> refPoints, framePoints;
   std::size_t startPoints = 0;
   int framesSinceCheck = 0;
+  double errorLevel = -1;  // running median of the flow's matching error; -1 before the first
   double lastSeen = -1e9;
   TargetResult result;
 };
@@ -203,6 +206,16 @@ struct ImageTargetTracker::Impl {
     std::vector<float> err;
     cv::calcOpticalFlowPyrLK(previousGrey, grey, track.framePoints, moved, ok, err, cv::Size(21, 21), 3,
                              cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 20, 0.03));
+    // A card taken away changes every followed patch at once: the flow's matching error jumps
+    // far above what this track has shown so far (noise and blur raise it evenly).
+    std::vector<float> errors;
+    for (std::size_t i = 0; i < moved.size(); ++i)
+      if (ok[i]) errors.push_back(err[i]);
+    if (errors.empty()) return false;
+    std::nth_element(errors.begin(), errors.begin() + std::ptrdiff_t(errors.size() / 2), errors.end());
+    const double medianError = errors[errors.size() / 2];
+    if (track.errorLevel >= 0 && medianError > std::max(kMinErrorJump, kErrorJump * track.errorLevel)) return false;
+    track.errorLevel = track.errorLevel >= 0 ? 0.8 * track.errorLevel + 0.2 * medianError : medianError;
     std::vector<cv::Point2f> ref, img;
     for (std::size_t i = 0; i < moved.size(); ++i) {
       if (!ok[i]) continue;
@@ -296,6 +309,7 @@ struct ImageTargetTracker::Impl {
         track.framePoints = std::move(d.framePoints);
         track.startPoints = track.refPoints.size();
         track.following = true;
+        track.errorLevel = -1;
         if (!refresh) ++following;
         held[std::size_t(d.target)] = true;
       }

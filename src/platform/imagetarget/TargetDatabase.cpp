@@ -57,9 +57,10 @@ constexpr int kMinTargetFeatures = 60;
 void ExtractFeatures(const cv::Mat& grey, int maxFeatures, std::vector<cv::KeyPoint>& keypoints,
                      cv::Mat& descriptors) {
   // A low FAST threshold keeps corners in blurred and low-contrast frames; Harris ranking then
-  // keeps the strongest, so noise corners lose to real ones.
+  // keeps the strongest, so noise corners lose to real ones. One pyramid level above the
+  // picture (1.2x) gives small cards' fine detail its own features.
   static thread_local cv::Ptr<cv::ORB> orb;
-  if (!orb) orb = cv::ORB::create(maxFeatures, 1.2f, 8, 19, 0, 2, cv::ORB::HARRIS_SCORE, 31, 10);
+  if (!orb) orb = cv::ORB::create(maxFeatures, 1.2f, 9, 19, 1, 2, cv::ORB::HARRIS_SCORE, 31, 10);
   orb->setMaxFeatures(maxFeatures);
   keypoints.clear();
   descriptors.release();

@@ -291,6 +291,15 @@ TEST_F(KupuKupuTest, CoinsBeesAndTheMascotScoreUnderTheMultiplier) {
   EXPECT_TRUE(engine.pool().IsSpawned(bee));
   driver.RunFor(0.2);
   EXPECT_FALSE(engine.pool().IsSpawned(bee)) << "gone 0.5 s after the sting";
+
+  // Stung, then swapped before its return: the copy handed out again stays.
+  rt::GameObject& stung = Touch(beeTemplate);
+  game->ToggleObstaclePermission(false);
+  EXPECT_FALSE(engine.pool().IsSpawned(stung));
+  rt::GameObject& again = engine.pool().Spawn(beeTemplate, {0, 5, 0});
+  ASSERT_EQ(&again, &stung) << "the pool reuses the swapped bee";
+  driver.RunFor(0.7);
+  EXPECT_TRUE(engine.pool().IsSpawned(again)) << "the earlier sting's return was dropped";
 }
 
 TEST_F(KupuKupuTest, EveryPermissionChangeTurnsTheBeesOnTheFieldIntoTheirReplacement) {

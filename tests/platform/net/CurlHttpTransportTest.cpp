@@ -39,14 +39,14 @@ class LoopbackServer {
     server_.Get("/bytes", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(AllBytes(), "image/png");
     });
-    // Eight bytes a quarter of a second apart: slow, but never stalled.
+    // Twelve bytes 0.4 s apart: slow, but never stalled for long.
     server_.Get("/trickle", [](const httplib::Request&, httplib::Response& res) {
       res.set_chunked_content_provider("application/octet-stream", [](std::size_t sent, httplib::DataSink& sink) {
-        if (sent >= 8) {
+        if (sent >= 12) {
           sink.done();
           return true;
         }
-        std::this_thread::sleep_for(250ms);
+        if (sent > 0) std::this_thread::sleep_for(400ms);
         return sink.write("x", 1);
       });
     });
@@ -359,15 +359,16 @@ TEST_F(CurlHttpTransportTest, ACallbackMayStartTheNextRequest) {
 }
 
 TEST_F(CurlHttpTransportTest, AStalledTransferFailsAndASlowOneRunsToItsEnd) {
-  net.SetOptions(Options(1s));
+  // The stall time is generous against a loaded machine; the trickle takes well over it.
+  net.SetOptions(Options(3s));
   std::vector<HttpResponse> stalled, slow;
   net.Get(server.Url("/hold"), Into(stalled));
-  net.GetBinary(server.Url("/trickle"), Into(slow));  // two seconds in all, longer than the stall time
+  net.GetBinary(server.Url("/trickle"), Into(slow));  // 4.4 seconds in all
   ASSERT_TRUE(PollUntil([&] { return !stalled.empty() && !slow.empty(); }));
   EXPECT_EQ(stalled[0].statusCode, 0);
   EXPECT_NE(stalled[0].error.find("too slow"), std::string::npos) << stalled[0].error;
   EXPECT_TRUE(slow[0].Succeeded()) << slow[0].error;
-  EXPECT_EQ(slow[0].body, "xxxxxxxx");
+  EXPECT_EQ(slow[0].body, "xxxxxxxxxxxx");
 }
 
 // Bodies over the cap of their kind fail, announced (Content-Length) or streamed (chunked).
@@ -385,7 +386,7 @@ TEST_F(CurlHttpTransportTest, AnswerBodiesOverTheirKindsCapFail) {
       {"text at its cap", rt::HttpRequestKind::Get, "/bytes", bytes, 1, false},
       {"picture under its cap, text cap smaller", rt::HttpRequestKind::GetBinary, "/bytes", 1, bytes, false},
       {"picture over its cap", rt::HttpRequestKind::GetBinary, "/bytes", bytes * 2, bytes - 1, true},
-      {"streamed picture over its cap", rt::HttpRequestKind::GetBinary, "/trickle", 100, 4, true},
+      {"streamed picture over its cap", rt::HttpRequestKind::GetBinary, "/trickle", 100, 2, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

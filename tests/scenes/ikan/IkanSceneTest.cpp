@@ -5,6 +5,7 @@
 #include "GameRun.h"
 #include "minigame/animals/Baloon.h"
 #include "platform/ui/SpriteRenderer.h"
+#include "scenes/SceneData.h"
 #include "scenes/ikan/IkanScene.h"
 
 namespace {
@@ -50,6 +51,7 @@ TEST(IkanScene, WithTheFishLeftAloneTheBalloonsAreLostAndTheGameEndsByLives) {
 
 TEST(IkanScene, ABalloonIsDrawnAtItsSizeAndShowsItsBurstWhenItPops) {
   int drawn = 0, burst = 0;
+  const float height = scenes::LoadSceneData("minigame/ikan.json")["balloon"]["size"][1].get<float>();
   rt::Engine engine;
   rt::HeadlessDriver driver(engine);
   engine.random().Seed(kSeed);
@@ -68,7 +70,7 @@ TEST(IkanScene, ABalloonIsDrawnAtItsSizeAndShowsItsBurstWhenItPops) {
       if (!picture->enabled() || !b->baloonImage->gameObject().activeInHierarchy()) continue;
       ++drawn;
       if (!b->isFull) {
-        EXPECT_NEAR(picture->bounds().size().y, 1.5f * b->currentFillValue, 1e-3f);
+        EXPECT_NEAR(picture->bounds().size().y, height * b->currentFillValue, 1e-3f);
       }
       if (b->isFull && picture->sprite.name == "balloon_pop") ++burst;
     }
