@@ -30,7 +30,9 @@ ParseResult ParseGameOptions(int argc, const char* const* argv) {
   app.add_flag("--fixed-dt", o.fixedDt, "Step exactly 1/60 s per frame instead of wall time");
   app.add_option("--trace", o.trace, "Write notable events as JSON lines to FILE, or - for standard output");
   app.add_option("--data-dir", o.dataDir, "Where saved state lives (default: the user's data directory)");
-  app.add_flag("--bot", o.bot, "Let a bot play the game; the run ends when the game reaches its result");
+  app.add_flag("--bot", o.bot,
+               "Let a bot play: in the turtle game the run ends at the result; from the splash or the login scene "
+               "it signs in (or plays as a guest), shows the leaderboard and ends on the home scene");
   app.add_option("--screenshot", o.screenshot, "Write the last frame drawn as a PNG file when the run ends");
   app.add_option("--assets", o.assetDir,
                  "Folder of generated pictures and sounds (default: $GLINTMASK_ASSET_DIR, else the build's)")
@@ -41,7 +43,9 @@ ParseResult ParseGameOptions(int argc, const char* const* argv) {
   online->excludes(offline);
   app.add_option("--server", o.server,
                  "The game server's address, e.g. http://host:8642 (default: start glintmask-server on loopback)");
-  auto* player = app.add_option("--player", o.player, "Sign in as this player before the first scene");
+  auto* player = app.add_option("--player", o.player,
+                                "Sign in as this player before the first scene (from the splash, the bot signs in "
+                                "through the login form instead)");
   auto* province = app.add_option("--province", o.province, "The player's home province (with --player)");
   player->needs(province);
   province->needs(player);

@@ -7,19 +7,19 @@
 
 struct GameOptions {
   bool headless = false;
-  std::string scene = "06-MiniGame_Animal_KuraKura";
+  std::string scene = "00-Splash";
   std::optional<std::uint64_t> seed;
   double seconds = 0;       // 0: no limit
   std::int64_t frames = 0;  // 0: no limit
   bool fixedDt = false;
   std::string trace;
   std::string dataDir;
-  bool bot = false;        // a bot plays the animal game of --scene, then the run ends
+  bool bot = false;        // a bot plays: the animal game of --scene to its result, or the menus to the home scene
   std::string screenshot;  // PNG of the last frame drawn, written when the run ends
   std::string assetDir;    // pictures and sounds; empty: the build's (or $GLINTMASK_ASSET_DIR)
   bool online = false;     // the starting connectivity mode
   std::string server;      // the game server's address; empty: start the embedded one
-  std::string player;      // sign in as this player (registered if needed) before the first scene
+  std::string player;      // sign in as this player (registered if needed); from the splash only through the forms
   std::string province;
   int games = 1;           // with --bot: games played in a row, the next started from the result panel
   // The image-target tracker's camera: at most one of a webcam number, a video file or a

@@ -33,6 +33,10 @@
 #include "scenes/AllScenes.h"
 #include "scenes/kurakura/KuraKuraScene.h"
 #include "scenes/GameSettings.h"
+#include "scenes/menu/LoginScene.h"
+#include "scenes/menu/MenuBot.h"
+#include "scenes/menu/SplashScene.h"
+#include "platform/app/Application.h"
 
 namespace {
 std::atomic<bool> g_stop{false};
@@ -51,8 +55,11 @@ int main(int argc, char** argv) {
     return parsed.exitCode;
   }
   const GameOptions& options = *parsed.options;
-  if (options.bot && !scenes::HasSceneBot(options.scene)) {
-    std::cerr << "glintmask: --bot plays only the animal games, not '" << options.scene << "'\n";
+  const bool fromSplash = options.scene == scenes::kSplashScene;
+  const bool menuBot = options.bot && (fromSplash || options.scene == scenes::kLoginScene);
+  if (options.bot && !menuBot && !scenes::HasSceneBot(options.scene)) {
+    std::cerr << "glintmask: --bot plays the animal games and, from " << scenes::kSplashScene << " or "
+              << scenes::kLoginScene << ", the way in; not '" << options.scene << "'\n";
     return 2;
   }
 
@@ -108,7 +115,8 @@ int main(int argc, char** argv) {
     rt::Trace::Emit("score_failed", {{"value", score}, {"error", error}});
   });
   InternetStatusMode::Load()->SetInternetMode(options.online ? InternetMode::Online : InternetMode::Offline);
-  if (!options.player.empty()) {
+  // From the splash a player signs in only through the login form.
+  if (!options.player.empty() && !fromSplash) {
     std::string error;
     if (!SignInPlayer(engine, scenes::Settings().serverBase, options.player, options.province, error)) {
       std::cerr << "glintmask: cannot sign in as '" << options.player << "': " << error << "\n";
@@ -154,8 +162,11 @@ int main(int argc, char** argv) {
   }
   auto& audio = rt::AudioService::Install(engine, options.headless);
   if (rt::Trace::Enabled()) rt::TraceSounds(audio);
-  AudioManager::Init();
+  if (!fromSplash) AudioManager::Init();  // the splash applies the stored sound switches itself
   AudioManager::ConnectPanelButtonSounds(audio);
+  // Addresses open in the desktop's browser; headless runs only record them.
+  if (!options.headless) rt::Application::SetBackend(rt::SdlApplicationBackend());
+  rt::Application::SetOpenedHook([](const std::string& url) { rt::Trace::Emit("open_url", {{"url", url}}); });
 
   auto& scenes = engine.scenes();
   scenes::RegisterAllScenes(scenes);
@@ -189,6 +200,7 @@ int main(int argc, char** argv) {
   }
 
   scenes.LoadScene(options.scene);
+  if (menuBot) scenes::AttachMenuBot(engine, {options.player, options.province});
   std::uint64_t botSceneId = 0;      // the scene instance the bot plays in
   std::uint64_t steeredSceneId = 0;  // the scene instance the head steers
   int gamesOver = 0;
@@ -206,6 +218,7 @@ int main(int argc, char** argv) {
   auto nextFrame = last + framePeriod;
   std::int64_t frames = 0;
   const char* ending = "quit";
+  bool botFailed = false;
   while (!g_stop && !engine.QuitRequested()) {
     float dt = kFrame;
     auto now = Clock::now();
@@ -216,7 +229,18 @@ int main(int argc, char** argv) {
     const bool panelsTakeBack = panels && panels->BackButtonEnabled() && panels->HistorySize() > 0;
     engine.Step(dt);
     ++frames;
-    if (options.bot) {
+    if (menuBot) {
+      if (scenes::MenuBotFinished(engine)) {
+        ending = "home";
+        break;
+      }
+      if (auto why = scenes::MenuBotFailure(engine); !why.empty()) {
+        std::cerr << "glintmask: the bot gave up: " << why << "\n";
+        ending = "bot_failed";
+        botFailed = true;
+        break;
+      }
+    } else if (options.bot) {
       // The scene loads during the first frame, and again for each further game.
       auto* playing = scenes.GetSceneByName(options.scene);
       if (playing && playing->id() != botSceneId) {
@@ -240,7 +264,7 @@ int main(int argc, char** argv) {
       ending = "back_key";
       break;
     }
-    if (options.bot && !retryPressed && scenes::SceneGameOver(engine, options.scene)) {
+    if (options.bot && !menuBot && !retryPressed && scenes::SceneGameOver(engine, options.scene)) {
       if (++gamesOver >= options.games) {
         ending = "result";
         break;
@@ -281,7 +305,7 @@ int main(int argc, char** argv) {
     RunInWallTime(engine, [] { return MiniGame_SendScore::PendingCount() == 0; }, 15);
   rt::Trace::Emit("run_end", {{"reason", ending}, {"frames", std::int64_t(frames)}});
 
-  int rc = 0;
+  int rc = botFailed ? 1 : 0;
   if (!options.screenshot.empty()) {
     std::string error;
     if (rt::SaveFramePng(options.screenshot, &error)) {

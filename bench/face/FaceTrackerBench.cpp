@@ -2,6 +2,8 @@
 // face already followed, a full detection of a face, and a search of a frame with no face.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -95,7 +97,7 @@ BENCHMARK(BM_SearchWithoutFace)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 // worker, refreshing the preview picture, publishing the newest result) in frames paced at
 // 60 per second. The worker's own time per camera frame is reported beside it.
 void BM_FrameLoopWhileWorkerRuns(benchmark::State& state) {
-  const auto dir = std::filesystem::temp_directory_path() / "glintmask_face_bench";
+  const auto dir = std::filesystem::temp_directory_path() / ("glintmask_face_bench_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const auto video = (dir / "sway.avi").string();
   {

@@ -8,6 +8,9 @@
 #include "scenes/ikan/IkanScene.h"
 #include "scenes/kupukupu/KupuKupuScene.h"
 #include "scenes/kurakura/KuraKuraScene.h"
+#include "scenes/menu/LeaderboardScene.h"
+#include "scenes/menu/LoginScene.h"
+#include "scenes/menu/SplashScene.h"
 #include "scenes/scan/ScanScene.h"
 #include "scenes/shell/ShellScenes.h"
 
@@ -53,6 +56,9 @@ void RegisterAllScenes(rt::SceneManager& scenes) {
   RegisterBebekScene(scenes);
   RegisterScanScene(scenes);
   RegisterGajahScene(scenes);
+  scenes.Register(kSplashScene, BuildSplashScene);
+  scenes.Register(kLoginScene, BuildLoginScene);
+  scenes.Register(kLeaderboardScene, BuildLeaderboardScene);
   RegisterShellScenes(scenes);
 }
 

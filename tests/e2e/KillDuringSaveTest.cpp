@@ -31,7 +31,8 @@ std::optional<long> Number(const std::string& text) {
 TEST(KillDuringSave, StoresSurviveTheGameBeingKilledAtAnyMoment) {
   const auto dir = std::filesystem::temp_directory_path() / ("gm-e2e-kill-" + std::to_string(::getpid()));
   auto args = [&](int seed) {
-    return std::vector<std::string>{"--headless", "--fixed-dt", "--offline", "--server", "http://127.0.0.1:9", "--bot",
+    return std::vector<std::string>{"--headless", "--fixed-dt", "--offline", "--server", "http://127.0.0.1:9",
+                                    "--scene", "06-MiniGame_Animal_KuraKura", "--bot",
                                     "--games", "6", "--seed", std::to_string(seed), "--data-dir", dir.string(),
                                     "--trace", "-"};
   };

@@ -85,8 +85,9 @@ struct MeshBuilder {
     for (auto& f : faces) Quad(v[f[0]], v[f[1]], v[f[2]], v[f[3]], c);
   }
 
-  // A cone or (with equal radii) a cylinder between two points on an axis, capped.
-  void Frustum(Rgb colour, Vec3 a, Vec3 b, float ra, float rb, int around = 8) {
+  // A cone or (with equal radii) a cylinder between two points on an axis, capped; the cap at
+  // b may have a colour of its own (a biscuit's face), which keeps the solid one convex body.
+  void Frustum(Rgb colour, Vec3 a, Vec3 b, float ra, float rb, int around = 8, const Rgb* capB = nullptr) {
     Colour(colour);
     Vec3 axis = b - a;
     float len = axis.Length();
@@ -106,13 +107,14 @@ struct MeshBuilder {
     for (int j = 0; j < around; ++j) {
       int n = (j + 1) % around;
       Tri(ca, ia[std::size_t(j)], ia[std::size_t(n)], centre);
-      if (rb > 0) {
+      if (rb > 0)
         Quad(ia[std::size_t(j)], ib[std::size_t(j)], ib[std::size_t(n)], ia[std::size_t(n)], centre);
-        Tri(cb, ib[std::size_t(n)], ib[std::size_t(j)], centre);
-      } else {
+      else
         Tri(cb, ia[std::size_t(n)], ia[std::size_t(j)], centre);
-      }
     }
+    if (rb <= 0) return;
+    if (capB) Colour(*capB);
+    for (int j = 0; j < around; ++j) Tri(cb, ib[std::size_t((j + 1) % around)], ib[std::size_t(j)], centre);
   }
 
   // Two eyes on the +z face of a head centred at c of radius r.
@@ -305,9 +307,9 @@ rt::ModelAsset Flavour(const char* name, Rgb accent, Topping topping) {
   ModelBuilder b(name);
   const Rgb biscuit = Hex(0xF0AE4E), rim = Hex(0xC97F2F);
   MeshBuilder disc;
-  disc.Frustum(rim, {0, 0.12f, -0.06f}, {0, 0.12f, 0.06f}, 0.36f, 0.36f, 14);
-  disc.Frustum(biscuit, {0, 0.12f, 0.06f}, {0, 0.12f, 0.075f}, 0.33f, 0.33f, 14);
-  disc.Eyes({0, 0.42f, -0.22f}, 0.3f, 0.4f, 0.2f);
+  disc.Frustum(rim, {0, 0.12f, -0.06f}, {0, 0.12f, 0.07f}, 0.36f, 0.34f, 14, &biscuit);
+  disc.Eyes({0, 0.16f, -0.18f}, 0.3f, 0.4f, 0.2f);
+  disc.Ellipsoid(Hex(0xEF4B4B), {0, 0.02f, 0.08f}, {0.07f, 0.035f, 0.02f}, 8, 3);  // smile
   b.Part("disc", disc, 1, {0, 0.3f, 0});
   MeshBuilder feet;
   feet.Ellipsoid(rim, {-0.14f, 0.05f, 0.02f}, {0.08f, 0.05f, 0.11f}, 6, 4);

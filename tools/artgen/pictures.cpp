@@ -10,6 +10,7 @@ std::vector<PictureRecipe> AllPictures() {
   AddMinigamePictures(out);
   AddUiPictures(out);
   AddBackgroundPictures(out);
+  AddMenuPictures(out);
   AddFieldPictures(out);
   return out;
 }

@@ -33,6 +33,7 @@ void AddObjectPictures(std::vector<PictureRecipe>& out);
 void AddMinigamePictures(std::vector<PictureRecipe>& out);
 void AddUiPictures(std::vector<PictureRecipe>& out);
 void AddBackgroundPictures(std::vector<PictureRecipe>& out);
+void AddMenuPictures(std::vector<PictureRecipe>& out);
 void AddFieldPictures(std::vector<PictureRecipe>& out);
 
 // Shared drawings. Each draws into a 256 x 256 design box at the current

@@ -7,24 +7,11 @@
 #include "platform/bodies/Rigidbody2D.h"
 #include "platform/physics2d/Physics2DBody.h"
 #include "platform/runtime/Engine.h"
+#include "platform/runtime/ContactDelivery.h"
 #include "platform/runtime/GameObject.h"
 
 namespace rt {
 namespace {
-
-// Calls `fn` on each enabled component of an active object; stops if the object is
-// switched off by one of them.
-template <class F>
-void Deliver(GameObject& o, F&& fn) {
-  if (!o.activeInHierarchy()) return;
-  const auto& comps = o.components();
-  for (std::size_t i = 0; i < comps.size(); ++i) {
-    Component* c = comps[i].get();
-    if (!c->isActiveAndEnabled()) continue;
-    fn(*c);
-    if (!o.activeInHierarchy()) return;
-  }
-}
 
 using WallClock = std::chrono::steady_clock;
 double Seconds(WallClock::time_point a, WallClock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
@@ -84,18 +71,11 @@ Physics2DService* Physics2DService::Find() {
 
 Physics2DService::Physics2DService(const WorldDef& def) : world_(def) {}
 
-std::uint64_t Physics2DService::Register(Collider2D& collider) {
-  std::uint64_t key = nextKey_++;
-  colliders_[key] = &collider;
-  return key;
-}
+std::uint64_t Physics2DService::Register(Collider2D& collider) { return colliders_.Register(collider); }
 
-void Physics2DService::Unregister(std::uint64_t key) { colliders_.erase(key); }
+void Physics2DService::Unregister(std::uint64_t key) { colliders_.Unregister(key); }
 
-Collider2D* Physics2DService::ColliderOf(std::uint64_t key) const {
-  auto it = colliders_.find(key);
-  return it == colliders_.end() ? nullptr : it->second;
-}
+Collider2D* Physics2DService::ColliderOf(std::uint64_t key) const { return colliders_.Of(key); }
 
 void Physics2DService::Track(BodyLink& link) {
   if (std::find(links_.begin(), links_.end(), &link) == links_.end()) links_.push_back(&link);
@@ -135,9 +115,9 @@ void Physics2DService::Dispatch() {
     Collider2D* s = ColliderOf(e.sensorUserData);
     Collider2D* v = ColliderOf(e.visitorUserData);
     if (!s || !v) continue;
-    Deliver(s->gameObject(), [v](Component& c) { c.OnTriggerExit2D(*v); });
+    DeliverToComponents(s->gameObject(), [v](Component& c) { c.OnTriggerExit2D(*v); });
     if ((s = ColliderOf(e.sensorUserData)) && (v = ColliderOf(e.visitorUserData)))
-      Deliver(v->gameObject(), [s](Component& c) { c.OnTriggerExit2D(*s); });
+      DeliverToComponents(v->gameObject(), [s](Component& c) { c.OnTriggerExit2D(*s); });
   }
   for (const auto& e : world_.ContactBeginEvents()) {
     Collider2D* a = ColliderOf(e.userDataA);
@@ -147,18 +127,18 @@ void Physics2DService::Dispatch() {
     Vec2 n{e.normal.x, e.normal.y};                       // from A to B
     Vec2 point{e.point.x, e.point.y};
     Collision2D forA{b, a, b->attachedRigidbody(), &b->gameObject(), rv * -1.0f, point, n * -1.0f};
-    Deliver(a->gameObject(), [&forA](Component& c) { c.OnCollisionEnter2D(forA); });
+    DeliverToComponents(a->gameObject(), [&forA](Component& c) { c.OnCollisionEnter2D(forA); });
     if (!(a = ColliderOf(e.userDataA)) || !(b = ColliderOf(e.userDataB))) continue;
     Collision2D forB{a, b, a->attachedRigidbody(), &a->gameObject(), rv, point, n};
-    Deliver(b->gameObject(), [&forB](Component& c) { c.OnCollisionEnter2D(forB); });
+    DeliverToComponents(b->gameObject(), [&forB](Component& c) { c.OnCollisionEnter2D(forB); });
   }
   for (const auto& e : world_.SensorBeginEvents()) {
     Collider2D* s = ColliderOf(e.sensorUserData);
     Collider2D* v = ColliderOf(e.visitorUserData);
     if (!s || !v) continue;
-    Deliver(s->gameObject(), [v](Component& c) { c.OnTriggerEnter2D(*v); });
+    DeliverToComponents(s->gameObject(), [v](Component& c) { c.OnTriggerEnter2D(*v); });
     if ((s = ColliderOf(e.sensorUserData)) && (v = ColliderOf(e.visitorUserData)))
-      Deliver(v->gameObject(), [s](Component& c) { c.OnTriggerEnter2D(*s); });
+      DeliverToComponents(v->gameObject(), [s](Component& c) { c.OnTriggerEnter2D(*s); });
   }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/physics2d/Physics2D.h"
+#include "platform/runtime/ContactDelivery.h"
 #include "platform/runtime/Math.h"
 #include "platform/runtime/Object.h"
 
@@ -71,8 +72,7 @@ class Physics2DService {
  private:
   void Dispatch();
   Physics2D world_;
-  std::unordered_map<std::uint64_t, Collider2D*> colliders_;
-  std::uint64_t nextKey_ = 1;
+  ColliderKeys<Collider2D> colliders_;
   std::vector<BodyLink*> links_;
   std::vector<Ref<Collider2D>> pendingShapes_;
   double stepSeconds_ = 0;

@@ -6,6 +6,7 @@
 #include "platform/bodies3d/Collider3D.h"
 #include "platform/bodies3d/Rigidbody3D.h"
 #include "platform/runtime/Engine.h"
+#include "platform/runtime/ContactDelivery.h"
 #include "platform/runtime/GameObject.h"
 
 namespace rt {
@@ -13,20 +14,6 @@ namespace {
 
 Float3 F(Vec3 v) { return {v.x, v.y, v.z}; }
 Vec3 V(Float3 v) { return {v.x, v.y, v.z}; }
-
-// Calls `fn` on each enabled component of an active object; stops if the object is switched
-// off by one of them.
-template <class F>
-void Deliver(GameObject& o, F&& fn) {
-  if (!o.activeInHierarchy()) return;
-  const auto& comps = o.components();
-  for (std::size_t i = 0; i < comps.size(); ++i) {
-    Component* c = comps[i].get();
-    if (!c->isActiveAndEnabled()) continue;
-    fn(*c);
-    if (!o.activeInHierarchy()) return;
-  }
-}
 
 }  // namespace
 
@@ -69,18 +56,11 @@ Physics3DService* Physics3DService::Find() {
 
 Physics3DService::Physics3DService(const World3DDef& def) : world_(def) {}
 
-std::uint64_t Physics3DService::Register(Collider3D& collider) {
-  std::uint64_t key = nextKey_++;
-  colliders_[key] = &collider;
-  return key;
-}
+std::uint64_t Physics3DService::Register(Collider3D& collider) { return colliders_.Register(collider); }
 
-void Physics3DService::Unregister(std::uint64_t key) { colliders_.erase(key); }
+void Physics3DService::Unregister(std::uint64_t key) { colliders_.Unregister(key); }
 
-Collider3D* Physics3DService::ColliderOf(std::uint64_t key) const {
-  auto it = colliders_.find(key);
-  return it == colliders_.end() ? nullptr : it->second;
-}
+Collider3D* Physics3DService::ColliderOf(std::uint64_t key) const { return colliders_.Of(key); }
 
 void Physics3DService::Track(Body3DLink& link) {
   if (std::find(links_.begin(), links_.end(), &link) == links_.end()) links_.push_back(&link);
@@ -131,9 +111,9 @@ void Physics3DService::Dispatch() {
     Collider3D* s = ColliderOf(e.sensorUserData);
     Collider3D* v = ColliderOf(e.visitorUserData);
     if (!s || !v) continue;
-    Deliver(s->gameObject(), [v](Component& c) { c.OnTriggerExit3D(*v); });
+    DeliverToComponents(s->gameObject(), [v](Component& c) { c.OnTriggerExit3D(*v); });
     if ((s = ColliderOf(e.sensorUserData)) && (v = ColliderOf(e.visitorUserData)))
-      Deliver(v->gameObject(), [s](Component& c) { c.OnTriggerExit3D(*s); });
+      DeliverToComponents(v->gameObject(), [s](Component& c) { c.OnTriggerExit3D(*s); });
   }
   for (const auto& e : world_.ContactBeginEvents()) {
     Collider3D* a = ColliderOf(e.userDataA);
@@ -143,18 +123,18 @@ void Physics3DService::Dispatch() {
     Vec3 n = V(e.normal);              // from A to B
     Vec3 point = V(e.point);
     Collision3D forA{b, a, b->attachedRigidbody(), &b->gameObject(), -rv, point, -n};
-    Deliver(a->gameObject(), [&forA](Component& c) { c.OnCollisionEnter3D(forA); });
+    DeliverToComponents(a->gameObject(), [&forA](Component& c) { c.OnCollisionEnter3D(forA); });
     if (!(a = ColliderOf(e.userDataA)) || !(b = ColliderOf(e.userDataB))) continue;
     Collision3D forB{a, b, a->attachedRigidbody(), &a->gameObject(), rv, point, n};
-    Deliver(b->gameObject(), [&forB](Component& c) { c.OnCollisionEnter3D(forB); });
+    DeliverToComponents(b->gameObject(), [&forB](Component& c) { c.OnCollisionEnter3D(forB); });
   }
   for (const auto& e : world_.SensorBeginEvents()) {
     Collider3D* s = ColliderOf(e.sensorUserData);
     Collider3D* v = ColliderOf(e.visitorUserData);
     if (!s || !v) continue;
-    Deliver(s->gameObject(), [v](Component& c) { c.OnTriggerEnter3D(*v); });
+    DeliverToComponents(s->gameObject(), [v](Component& c) { c.OnTriggerEnter3D(*v); });
     if ((s = ColliderOf(e.sensorUserData)) && (v = ColliderOf(e.visitorUserData)))
-      Deliver(v->gameObject(), [s](Component& c) { c.OnTriggerEnter3D(*s); });
+      DeliverToComponents(v->gameObject(), [s](Component& c) { c.OnTriggerEnter3D(*s); });
   }
 }
 

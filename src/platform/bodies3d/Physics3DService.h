@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/physics3d/Physics3D.h"
+#include "platform/runtime/ContactDelivery.h"
 #include "platform/runtime/Math.h"
 #include "platform/runtime/Object.h"
 
@@ -76,8 +77,7 @@ class Physics3DService {
  private:
   void Dispatch();
   Physics3D world_;
-  std::unordered_map<std::uint64_t, Collider3D*> colliders_;
-  std::uint64_t nextKey_ = 1;
+  ColliderKeys<Collider3D> colliders_;
   std::vector<Body3DLink*> links_;
   std::vector<Ref<Collider3D>> pendingShapes_;
 };

@@ -29,6 +29,11 @@ void Input::ReleaseKey(KeyCode key) { pending_.push_back({Event::KeyRelease, key
 void Input::PointerDown(Vec2 position) { pending_.push_back({Event::PointerPress, KeyCode::Escape, position}); }
 void Input::PointerUp(Vec2 position) { pending_.push_back({Event::PointerRelease, KeyCode::Escape, position}); }
 void Input::PointerMove(Vec2 position) { pending_.push_back({Event::PointerMoveTo, KeyCode::Escape, position}); }
+void Input::TypeText(std::string utf8) {
+  if (!utf8.empty()) pendingText_.push_back({std::move(utf8), EditKey::Backspace});
+}
+void Input::PressEditKey(EditKey key) { pendingText_.push_back({std::string(), key}); }
+void Input::Scroll(float notches) { pendingScroll_ += notches; }
 void Input::ResetAll() {
   pending_.push_back({Event::Reset, KeyCode::Escape, {}});
   pendingAxes_.clear();
@@ -38,6 +43,10 @@ void Input::Latch() {
   down_.fill(false);
   up_.fill(false);
   pointerDown_ = pointerUp_ = false;
+  textEvents_ = std::move(pendingText_);
+  pendingText_.clear();
+  scrollDelta_ = pendingScroll_;
+  pendingScroll_ = 0;
   auto events = std::move(pending_);
   pending_.clear();
   for (const auto& e : events) {

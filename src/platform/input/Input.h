@@ -17,6 +17,18 @@
 namespace rt {
 
 enum class KeyCode { Escape, Space, Return, LeftArrow, RightArrow, UpArrow, DownArrow, A, D, S, W, Count };
+
+// Keys that edit text or move between form fields, delivered in order with the typed text
+// (auto-repeats of a held key included), so a text field sees exactly what was pressed.
+enum class EditKey { Backspace, Delete, Left, Right, Home, End, Up, Down, Tab, ShiftTab, SelectAll, Paste };
+
+// One step of text entry: typed text (UTF-8, from the platform's text input, so any keyboard
+// layout and input method works) or an editing key.
+struct TextEvent {
+  std::string text;  // empty for a key
+  EditKey key = EditKey::Backspace;
+  bool isKey() const { return text.empty(); }
+};
 // The phone's back button arrives as Escape.
 constexpr KeyCode kBackKey = KeyCode::Escape;
 
@@ -33,6 +45,14 @@ class Input {
   bool GetPointerDown() const { return pointerDown_; }      // went down this frame
   bool GetPointerUp() const { return pointerUp_; }          // went up this frame
   Vec2 pointerPosition() const { return pointerPosition_; }
+  // Typed text and editing keys of this frame, in the order they came.
+  const std::vector<TextEvent>& textEvents() const { return textEvents_; }
+  // Mouse-wheel notches of this frame; positive away from the user (scrolls up).
+  float scrollDelta() const { return scrollDelta_; }
+  // A text field has the focus: the front end should deliver typed text (and show a phone's
+  // keyboard). Set by the UI event system.
+  bool textInputWanted() const { return textInputWanted_; }
+  void SetTextInputWanted(bool wanted) { textInputWanted_ = wanted; }
 
   // Feeding. An axis value holds until it is set again.
   void SetAxis(std::string name, float value);
@@ -41,6 +61,9 @@ class Input {
   void PointerDown(Vec2 position);
   void PointerUp(Vec2 position);
   void PointerMove(Vec2 position);
+  void TypeText(std::string utf8);
+  void PressEditKey(EditKey key);
+  void Scroll(float notches);
   // Drops every held key, the pointer and the axis values (next frame).
   void ResetAll();
 
@@ -56,6 +79,9 @@ class Input {
     Vec2 position;
   };
   std::vector<Event> pending_;
+  std::vector<TextEvent> pendingText_, textEvents_;
+  float pendingScroll_ = 0, scrollDelta_ = 0;
+  bool textInputWanted_ = false;
   std::map<std::string, float, std::less<>> pendingAxes_;
   std::map<std::string, float, std::less<>> axes_;
   std::array<bool, kKeys> held_{}, down_{}, up_{};

@@ -10,7 +10,11 @@
 #include "platform/render/LayoutGroup.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Scene.h"
+#include "platform/runtime/Engine.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/SpriteRenderer.h"
@@ -28,6 +32,8 @@ struct Frame {
   bool interactable = true;
   bool blocks = true;
   int layer = 0;
+  bool clipped = false;
+  ScreenRect clip;
 };
 
 template <class T>
@@ -112,13 +118,56 @@ void ApplyGroups(const GameObject& o, Frame& f) {
   }
 }
 
+ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b) {
+  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+// A child of a scroll list: the row's own height, `top` pixels below the viewport's top edge
+// (already moved by the offset); the viewport's width unless the row sets a positive one.
+Frame PlaceInColumn(const GameObject& o, const Frame& parent, float top) {
+  const RectTransform* r = o.GetComponent<RectTransform>();
+  Vec3 ls = o.transform().localScale();
+  Frame f = parent;
+  float w = r->sizeDelta.x > 0 ? r->sizeDelta.x : parent.size.x + r->sizeDelta.x;
+  f.size = {std::max(0.0f, w), std::max(0.0f, r->sizeDelta.y)};
+  Vec2 minLocal{(parent.size.x - f.size.x * ls.x) * 0.5f, parent.size.y - top - f.size.y * ls.y};
+  f.origin = parent.origin + Mul(minLocal, parent.scale);
+  f.scale = Mul(parent.scale, {ls.x, ls.y});
+  f.angle = parent.angle + o.transform().localEulerAngles().z;
+  return f;
+}
+
+void Walk(GameObject& o, const Frame& parent, bool placed, std::vector<WidgetBox>& out);
+
+void WalkColumn(GameObject& o, ScrollRect& scroll, const Frame& f, std::vector<WidgetBox>& out) {
+  scroll.SetViewportHeight(f.size.y);
+  Frame inner = f;
+  ScreenRect view = RectOf(f);
+  inner.clip = f.clipped ? Intersect(f.clip, view) : view;
+  inner.clipped = true;
+  float top = scroll.padding - scroll.offset();
+  for (auto* c : o.transform().children()) {
+    GameObject& child = c->gameObject();
+    if (!child.activeSelf() || !child.GetComponent<RectTransform>()) {
+      Walk(child, inner, false, out);
+      continue;
+    }
+    Walk(child, PlaceInColumn(child, inner, top), true, out);
+    top += child.GetComponent<RectTransform>()->sizeDelta.y * child.transform().localScale().y + scroll.spacing;
+  }
+}
+
 void Walk(GameObject& o, const Frame& parent, bool placed, std::vector<WidgetBox>& out) {
   if (!o.activeSelf()) return;
   bool widget = IsWidget(o);
   Frame f = placed || !widget ? parent : Place(o, parent);
   ApplyGroups(o, f);
-  if (widget) out.push_back({&o, RectOf(f), f.scale, f.angle, f.alpha, f.interactable, f.blocks, f.layer});
+  if (widget)
+    out.push_back({&o, RectOf(f), f.scale, f.angle, f.alpha, f.interactable, f.blocks, f.layer, f.clipped, f.clip});
   const auto& children = o.transform().children();
+  if (auto* scroll = Enabled<ScrollRect>(o); scroll && widget) return WalkColumn(o, *scroll, f, out);
   auto* row = Enabled<HorizontalLayoutGroup>(o);
   if (!row) {
     for (auto* c : children) Walk(c->gameObject(), f, false, out);
@@ -241,8 +290,9 @@ void CollectMeshes(const SceneManager& scenes, int width, int height, FrameDrawL
   const Vec3 eye = cam->transform().position();
   const Quat camRot = cam->transform().rotation();
   const Vec3 forward = camRot.Rotate({0, 0, 1});
-  // Light from above the camera's left shoulder, towards the scene.
-  Vec3 light = camRot.Rotate({-0.45f, 0.75f, -0.5f});
+  // Light from over the camera's left shoulder: what faces the player is lit, what faces
+  // up and away a little less.
+  Vec3 light = camRot.Rotate({-0.3f, 0.45f, -1.0f});
   light = light * (1 / light.Length());
   struct Tri {
     float depth;
@@ -286,7 +336,7 @@ void CollectMeshes(const SceneManager& scenes, int width, int height, FrameDrawL
             n = n * (1 / len);
             Vec3 centre = (a + b + d) * (1.0f / 3);
             if (Dot(n, centre - eye) >= 0) continue;  // seen from behind
-            float shade = r->lit ? 0.5f + 0.5f * std::max(0.0f, Dot(n, light)) : 1.0f;
+            float shade = r->lit ? 0.55f + 0.45f * std::max(0.0f, Dot(n, light)) : 1.0f;
             Color col{Clamp(base.r * shade, 0.0f, 1.0f), Clamp(base.g * shade, 0.0f, 1.0f),
                       Clamp(base.b * shade, 0.0f, 1.0f), base.a};
             Tri t;
@@ -318,8 +368,57 @@ Color Tinted(Color c, float alpha, Color tint) {
   return {c.r * tint.r, c.g * tint.g, c.b * tint.b, Clamp(c.a * alpha * tint.a, 0.0f, 1.0f)};
 }
 
-void CollectWidget(const WidgetBox& w, const Selectable* pressed, FrameDrawList& out) {
+void AddText(const WidgetBox& w, std::string text, int size, Color color, DrawItem::Align align, float inset,
+             const Component* source, FrameDrawList& out, int caret = -1, bool selected = false) {
+  DrawItem item;
+  item.kind = DrawItem::Kind::Text;
+  item.text = std::move(text);
+  item.fontSize = std::max(1, int(std::lround(float(size) * std::fabs(w.scale.y))));
+  item.rect = w.rect;
+  item.angle = w.angle;
+  item.color = color;
+  item.align = align;
+  item.inset = inset * std::fabs(w.scale.x);
+  item.caret = caret;
+  item.selected = selected;
+  item.source = source;
+  if (item.color.a > 0 && (!item.text.empty() || caret >= 0)) out.items.push_back(std::move(item));
+}
+
+// The caret blinks twice a second while its field has the focus.
+bool CaretShown() { return !Engine::Exists() || std::fmod(Engine::Get().time(), 1.0) < 0.5; }
+
+void CollectFieldTexts(const WidgetBox& w, const Color& tint, const Selectable* focused, FrameDrawList& out) {
+  const GameObject& o = *w.object;
+  const std::size_t first = out.items.size();
+  if (auto* field = Enabled<InputField>(o)) {
+    bool focus = field == focused && field->isFocused();
+    int caret = focus && CaretShown() ? int(field->caret()) : -1;
+    if (field->text().empty()) {
+      AddText(w, field->placeholder, field->fontSize, Tinted(field->placeholderColor, w.alpha, tint),
+              DrawItem::Align::Left, 24, field, out);
+      if (caret >= 0) AddText(w, "", field->fontSize, Tinted(field->textColor, w.alpha, tint), DrawItem::Align::Left, 24,
+                              field, out, 0);
+    } else {
+      AddText(w, field->text(), field->fontSize, Tinted(field->textColor, w.alpha, tint), DrawItem::Align::Left, 24,
+              field, out, caret, focus && field->allSelected());
+    }
+  }
+  if (auto* drop = Enabled<Dropdown>(o)) {
+    Color c = Tinted(drop->textColor, w.alpha, tint);
+    AddText(w, drop->captionText(), drop->fontSize, c, DrawItem::Align::Left, 24, drop, out);
+    AddText(w, drop->IsExpanded() ? "\u25B2" : "\u25BC", drop->fontSize, c, DrawItem::Align::Right, 24, drop, out);
+  }
+  // A long text stays inside its field.
+  for (std::size_t i = first; i < out.items.size(); ++i) {
+    out.items[i].clipped = true;
+    out.items[i].clip = w.clipped ? Intersect(w.clip, w.rect) : w.rect;
+  }
+}
+
+void CollectWidget(const WidgetBox& w, const Selectable* pressed, const Selectable* focused, FrameDrawList& out) {
   if (w.alpha <= 0.001f) return;
+  const std::size_t first = out.items.size();
   const GameObject& o = *w.object;
   // A button's own graphics: dimmed while it takes no clicks, darker while held down.
   Color tint = Color::White();
@@ -378,6 +477,7 @@ void CollectWidget(const WidgetBox& w, const Selectable* pressed, FrameDrawList&
     item.source = text;
     if (item.color.a > 0) out.items.push_back(std::move(item));
   }
+  CollectFieldTexts(w, tint, focused, out);
   if (toggle && !hasGraphic) {
     DrawItem item;
     item.kind = DrawItem::Kind::CheckBox;
@@ -387,6 +487,20 @@ void CollectWidget(const WidgetBox& w, const Selectable* pressed, FrameDrawList&
     item.source = toggle;
     out.items.push_back(std::move(item));
   }
+  if (focused && Enabled<Selectable>(o) == focused) {
+    DrawItem item;
+    item.kind = DrawItem::Kind::Outline;
+    item.rect = {w.rect.x - 4, w.rect.y - 4, w.rect.width + 8, w.rect.height + 8};
+    item.color = {0.96f, 0.55f, 0.1f, w.alpha};
+    item.source = focused;
+    out.items.push_back(std::move(item));
+  }
+  if (w.clipped)
+    for (std::size_t i = first; i < out.items.size(); ++i)
+      if (!out.items[i].clipped) {
+        out.items[i].clipped = true;
+        out.items[i].clip = w.clip;
+      }
 }
 
 }  // namespace
@@ -400,25 +514,27 @@ void LayoutWidgets(const SceneManager& scenes, int width, int height, std::vecto
   std::stable_sort(out.begin(), out.end(), [](const WidgetBox& a, const WidgetBox& b) { return a.layer < b.layer; });
 }
 
-void CollectFrame(const SceneManager& scenes, int width, int height, FrameDrawList& out, const Selectable* pressed) {
+void CollectFrame(const SceneManager& scenes, int width, int height, FrameDrawList& out, const Selectable* pressed,
+                  const Selectable* focused) {
   out.width = width;
   out.height = height;
   out.items.clear();
   thread_local std::vector<WidgetBox> widgets;
   LayoutWidgets(scenes, width, height, widgets);
   auto w = widgets.begin();
-  for (; w != widgets.end() && w->layer < 0; ++w) CollectWidget(*w, pressed, out);
+  for (; w != widgets.end() && w->layer < 0; ++w) CollectWidget(*w, pressed, focused, out);
   out.spriteBegin = out.items.size();
   CollectSprites(scenes, width, height, out);
   out.spriteEnd = out.items.size();
   CollectMeshes(scenes, width, height, out);
-  for (; w != widgets.end(); ++w) CollectWidget(*w, pressed, out);
+  for (; w != widgets.end(); ++w) CollectWidget(*w, pressed, focused, out);
 }
 
 HitResult HitTest(const std::vector<WidgetBox>& widgets, Vec2 point) {
   for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
     const WidgetBox& w = *it;
     if (!w.blocksRaycasts || w.alpha <= 0.001f || !w.rect.Contains(point)) continue;
+    if (w.clipped && !w.clip.Contains(point)) continue;
     GameObject& o = *w.object;
     bool catches = Enabled<Selectable>(o) != nullptr;
     if (!catches)

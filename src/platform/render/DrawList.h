@@ -19,6 +19,9 @@
 //     that has no graphic of its own. An Image without a sprite shows nothing; an image
 //     whose sprite names no picture and holds no texture is a plain box of its colour.
 //
+// Scroll lists (ScrollRect.h) stack their children top-down below their top edge, moved by
+// the scroll offset, and clip them to their own rectangle.
+//
 // Widget layout: a RectTransform places its widget in the parent widget's rectangle (the
 // whole logical screen for a root) by anchors, pivot, anchored position and size; the
 // object's Transform adds its local position (logical pixels), its local scale (about the
@@ -52,11 +55,19 @@ struct ScreenRect {
 };
 
 struct DrawItem {
-  enum class Kind { Picture, Box, Text, CheckBox, Triangles };
+  enum class Kind { Picture, Box, Text, CheckBox, Outline, Triangles };
+  enum class Align { Center, Left, Right };
   Kind kind = Kind::Picture;
   Sprite sprite;         // Picture: a named picture of the game's art, or a region of a texture
-  std::string text;      // Text: centred on the rectangle's centre; lines break at '\n' only
+  std::string text;      // Text: placed by `align` (vertically centred); lines break at '\n' only
   int fontSize = 0;      // Text: logical pixels
+  Align align = Align::Center;  // Text: Left and Right keep `inset` pixels from that side
+  float inset = 0;
+  int caret = -1;         // Text: byte offset of a caret to draw, -1 for none; the text is moved
+                          // left as far as needed to keep the caret inside the rectangle
+  bool selected = false;  // Text: drawn over a selection highlight
+  bool clipped = false;   // drawn only inside `clip` (scroll lists)
+  ScreenRect clip;
   bool checked = false;  // CheckBox
   ScreenRect rect;
   float angle = 0;  // degrees counter-clockwise about the rectangle's centre
@@ -94,15 +105,19 @@ struct WidgetBox {
   bool groupsInteractable = true;
   bool blocksRaycasts = true;
   int layer = 0;  // the enclosing Canvas's sortingOrder
+  bool clipped = false;  // inside a scroll list: seen and hit only within `clip`
+  ScreenRect clip;
 };
 
 // Every active widget in draw order (by layer, then hierarchy order).
 void LayoutWidgets(const SceneManager& scenes, int width, int height, std::vector<WidgetBox>& out);
 
-// The whole frame. `pressed` is drawn in its pressed tint; selectables that take no clicks
-// are drawn dimmed.
+// The whole frame. `pressed` is drawn in its pressed tint, `focused` with a focus outline;
+// selectables that take no clicks are drawn dimmed. Text fields draw their text (or
+// placeholder) from the left, with the caret while focused; drop-down lists their chosen
+// option's text and an arrow.
 void CollectFrame(const SceneManager& scenes, int width, int height, FrameDrawList& out,
-                  const Selectable* pressed = nullptr);
+                  const Selectable* pressed = nullptr, const Selectable* focused = nullptr);
 
 // The topmost (last drawn) widget under `point` that catches pointer presses (an enabled Graphic that is
 // a raycast target, or an enabled Selectable, visible, with no CanvasGroup over it that lets

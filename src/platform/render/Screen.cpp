@@ -26,7 +26,7 @@ bool ToKeyCode(WindowEvent::Key key, KeyCode& out) {
     case K::Back: out = kBackKey; return true;
     case K::Space: out = KeyCode::Space; return true;
     case K::Return: out = KeyCode::Return; return true;
-    case K::Other: return false;
+    default: return false;
   }
   return false;
 }
@@ -60,15 +60,42 @@ class HeadlessDisplay final : public Display {
 
 }  // namespace
 
+namespace {
+
+bool ToEditKey(const WindowEvent& e, EditKey& out) {
+  using K = WindowEvent::Key;
+  switch (e.key) {
+    case K::Backspace: out = EditKey::Backspace; return true;
+    case K::Delete: out = EditKey::Delete; return true;
+    case K::Left: out = EditKey::Left; return true;
+    case K::Right: out = EditKey::Right; return true;
+    case K::Up: out = EditKey::Up; return true;
+    case K::Down: out = EditKey::Down; return true;
+    case K::Home: out = EditKey::Home; return true;
+    case K::End: out = EditKey::End; return true;
+    case K::Tab: out = e.shift ? EditKey::ShiftTab : EditKey::Tab; return true;
+    case K::A: return e.control && (out = EditKey::SelectAll, true);
+    case K::V: return e.control && (out = EditKey::Paste, true);
+    case K::Insert: return e.shift && (out = EditKey::Paste, true);
+    default: return false;
+  }
+}
+
+}  // namespace
+
 void WindowInput::Feed(const WindowEvent& e, const Viewport& view, int logicalWidth, int logicalHeight,
                        Input& input) {
   using Kind = WindowEvent::Kind;
   KeyCode key;
+  EditKey edit;
   auto at = [&] { return WindowToLogical(view, logicalWidth, logicalHeight, e.position); };
   switch (e.kind) {
     case Kind::KeyDown:
-      if (!e.repeat && ToKeyCode(e.key, key)) input.PressKey(key);
+      if (ToEditKey(e, edit)) input.PressEditKey(edit);
+      if (!e.repeat && !e.control && ToKeyCode(e.key, key)) input.PressKey(key);
       break;
+    case Kind::Text: input.TypeText(e.text); break;
+    case Kind::Wheel: input.Scroll(e.wheel); break;
     case Kind::KeyUp:
       if (ToKeyCode(e.key, key)) input.ReleaseKey(key);
       break;
@@ -139,7 +166,7 @@ void Screen::Render() {
   auto t0 = Clock::now();
   UiEvents* ui = engine_.GetService<UiEvents>();
   CollectFrame(engine_.scenes(), settings_.logicalWidth, settings_.logicalHeight, *frame_,
-               ui ? ui->pressed() : nullptr);
+               ui ? ui->pressed() : nullptr, ui ? ui->focused() : nullptr);
   auto t1 = Clock::now();
   display_->Draw(*frame_);
   auto t2 = Clock::now();

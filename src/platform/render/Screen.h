@@ -19,11 +19,18 @@ struct FrameDrawList;
 
 // What a window tells the front end, independent of the window library.
 struct WindowEvent {
-  enum class Kind { KeyDown, KeyUp, PointerDown, PointerUp, PointerMove, FocusLost, Close };
-  enum class Key { Other, Left, Right, Up, Down, A, D, W, S, Escape, Back, Space, Return };
+  enum class Kind { KeyDown, KeyUp, PointerDown, PointerUp, PointerMove, FocusLost, Close, Text, Wheel };
+  enum class Key {
+    Other, Left, Right, Up, Down, A, D, W, S, Escape, Back, Space, Return,
+    Backspace, Delete, Tab, Home, End, V, Insert
+  };
   Kind kind = Kind::PointerMove;
   Key key = Key::Other;
   bool repeat = false;   // keys: an auto-repeat of a held key
+  bool shift = false;    // keys: a Shift key is held
+  bool control = false;  // keys: a Control (or Command) key is held
+  std::string text;      // Text: typed text, UTF-8
+  float wheel = 0;       // Wheel: notches, positive away from the user
   Vec2 position;         // pointers: window pixels from the top-left
   bool touch = false;    // pointers: a finger rather than the mouse
   long long finger = 0;  // touch: which finger
@@ -31,7 +38,9 @@ struct WindowEvent {
 
 // Maps window events onto the input service: arrows and A/D/W/S are those keys (the input
 // service turns them into the "Horizontal" and "Vertical" axes), Escape and the phone's back
-// key are the back key, the mouse's left button and the first finger down are the primary
+// key are the back key, typed text and the editing keys (Backspace, Delete, arrows, Home,
+// End, Tab and Shift+Tab, Control+A to select all, Control+V or Shift+Insert to paste, with
+// their auto-repeats) go to text entry, the wheel scrolls, the mouse's left button and the first finger down are the primary
 // pointer, mapped from window to logical pixels through the letterbox. Losing focus lets go
 // of everything held; closing the window asks to quit.
 class WindowInput {

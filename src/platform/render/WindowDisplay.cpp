@@ -43,6 +43,13 @@ bool ToWindowKey(SDL_Scancode code, WindowEvent::Key& key) {
     case SDL_SCANCODE_SPACE: key = K::Space; return true;
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER: key = K::Return; return true;
+    case SDL_SCANCODE_BACKSPACE: key = K::Backspace; return true;
+    case SDL_SCANCODE_DELETE: key = K::Delete; return true;
+    case SDL_SCANCODE_TAB: key = K::Tab; return true;
+    case SDL_SCANCODE_HOME: key = K::Home; return true;
+    case SDL_SCANCODE_END: key = K::End; return true;
+    case SDL_SCANCODE_V: key = K::V; return true;
+    case SDL_SCANCODE_INSERT: key = K::Insert; return true;
     default: return false;
   }
 }
@@ -62,6 +69,13 @@ SDL_Scancode ToScancode(WindowEvent::Key key) {
     case K::Back: return SDL_SCANCODE_AC_BACK;
     case K::Space: return SDL_SCANCODE_SPACE;
     case K::Return: return SDL_SCANCODE_RETURN;
+    case K::Backspace: return SDL_SCANCODE_BACKSPACE;
+    case K::Delete: return SDL_SCANCODE_DELETE;
+    case K::Tab: return SDL_SCANCODE_TAB;
+    case K::Home: return SDL_SCANCODE_HOME;
+    case K::End: return SDL_SCANCODE_END;
+    case K::V: return SDL_SCANCODE_V;
+    case K::Insert: return SDL_SCANCODE_INSERT;
     case K::Other: break;
   }
   return SDL_SCANCODE_UNKNOWN;
@@ -135,6 +149,12 @@ class WindowDisplay final : public Display {
   void PumpEvents(Input& input) override {
     Vec2 size = windowSize();
     Viewport view = FitLetterbox(int(size.x), int(size.y), settings_.logicalWidth, settings_.logicalHeight);
+    // Typed text arrives only while a text field has the focus (a phone shows its keyboard).
+    if (input.textInputWanted() != textInput_) {
+      textInput_ = input.textInputWanted();
+      if (textInput_) SDL_StartTextInput();
+      else SDL_StopTextInput();
+    }
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
       WindowEvent e;
@@ -187,7 +207,20 @@ class WindowDisplay final : public Display {
         ev.window.windowID = SDL_GetWindowID(window_);
         break;
       case Kind::Close: ev.type = SDL_QUIT; break;
+      case Kind::Text:
+        ev.type = SDL_TEXTINPUT;
+        ev.text.windowID = SDL_GetWindowID(window_);
+        SDL_strlcpy(ev.text.text, e.text.c_str(), sizeof(ev.text.text));
+        break;
+      case Kind::Wheel:
+        ev.type = SDL_MOUSEWHEEL;
+        ev.wheel.windowID = SDL_GetWindowID(window_);
+        ev.wheel.y = int(std::lround(e.wheel));
+        ev.wheel.preciseY = e.wheel;
+        break;
     }
+    if (e.kind == Kind::KeyDown || e.kind == Kind::KeyUp)
+      ev.key.keysym.mod = Uint16((e.shift ? KMOD_LSHIFT : 0) | (e.control ? KMOD_LCTRL : 0));
     SDL_PushEvent(&ev);
   }
 
@@ -270,15 +303,40 @@ class WindowDisplay final : public Display {
 
   void DrawItems(const FrameDrawList& frame) {
     logicalHeight_ = frame.height;
+    SDL_Rect full{0, 0, frame.width, frame.height};
+    SDL_Rect saved;
+    SDL_RenderGetClipRect(renderer_, &saved);
+    const bool hadClip = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    bool clipping = false;
     for (const DrawItem& item : frame.items) {
+      if (item.clipped) {
+        SDL_FRect c = ToSdl(item.clip);
+        SDL_Rect r{int(std::floor(c.x)), int(std::floor(c.y)), int(std::ceil(c.w)), int(std::ceil(c.h))};
+        SDL_Rect cut;
+        if (!SDL_IntersectRect(&r, &full, &cut)) continue;
+        SDL_RenderSetClipRect(renderer_, &cut);
+        clipping = true;
+      } else if (clipping) {
+        SDL_RenderSetClipRect(renderer_, hadClip ? &saved : nullptr);
+        clipping = false;
+      }
       switch (item.kind) {
         case DrawItem::Kind::Picture: DrawPicture(item); break;
         case DrawItem::Kind::Box: DrawBox(item.rect, item.color); break;
         case DrawItem::Kind::Text: DrawText(item); break;
         case DrawItem::Kind::CheckBox: DrawCheckBox(item); break;
+        case DrawItem::Kind::Outline: DrawOutline(item.rect, item.color, 4); break;
         case DrawItem::Kind::Triangles: DrawTriangles(frame, item); break;
       }
     }
+    if (clipping) SDL_RenderSetClipRect(renderer_, hadClip ? &saved : nullptr);
+  }
+
+  void DrawOutline(const ScreenRect& r, const Color& c, float t) {
+    DrawBox({r.x, r.y, r.width, t}, c);
+    DrawBox({r.x, r.y + r.height - t, r.width, t}, c);
+    DrawBox({r.x, r.y + t, t, r.height - 2 * t}, c);
+    DrawBox({r.x + r.width - t, r.y + t, t, r.height - 2 * t}, c);
   }
 
   // Flat triangles through SDL's geometry drawing, which every renderer (the software one
@@ -313,7 +371,17 @@ class WindowDisplay final : public Display {
         if (!ToWindowKey(ev.key.keysym.scancode, e.key)) return false;
         e.kind = ev.type == SDL_KEYDOWN ? Kind::KeyDown : Kind::KeyUp;
         e.repeat = ev.key.repeat != 0;
+        e.shift = (ev.key.keysym.mod & KMOD_SHIFT) != 0;
+        e.control = (ev.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
         return true;
+      case SDL_TEXTINPUT:
+        e.kind = Kind::Text;
+        e.text = ev.text.text;
+        return true;
+      case SDL_MOUSEWHEEL:
+        e.kind = Kind::Wheel;
+        e.wheel = ev.wheel.preciseY * (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+        return e.wheel != 0;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         // Touches arrive as fingers too; their mouse copies would press twice.
@@ -581,13 +649,32 @@ class WindowDisplay final : public Display {
 
   void DrawText(const DrawItem& item) {
     bool light = 0.3f * item.color.r + 0.59f * item.color.g + 0.11f * item.color.b > 0.5f;
-    const TextTexture* t = TextNamed(item.text, item.fontSize, light);
-    if (!t) return;
-    Tint(t->texture, item.color);
+    const TextTexture* t = item.text.empty() ? nullptr : TextNamed(item.text, item.fontSize, light);
+    float w = t ? float(t->width) : 0;
+    float h = t ? float(t->height) : float(item.fontSize) * 1.2f;
     Vec2 c = item.rect.center();
-    ScreenRect r{c.x - float(t->width) * 0.5f, c.y - float(t->height) * 0.5f, float(t->width), float(t->height)};
-    SDL_FRect d = ToSdl(r);
-    Copy(t->texture, nullptr, &d, item.angle, SDL_FLIP_NONE);
+    float x = c.x - w * 0.5f;
+    if (item.align == DrawItem::Align::Left) x = item.rect.x + item.inset;
+    if (item.align == DrawItem::Align::Right) x = item.rect.x + item.rect.width - item.inset - w;
+    float caretX = -1;
+    if (item.caret >= 0) {
+      int cw = 0;
+      if (TTF_Font* f = Font(item.fontSize, false); f && item.caret > 0) {
+        std::string before = item.text.substr(0, std::min(item.text.size(), std::size_t(item.caret)));
+        TTF_SizeUTF8(f, before.c_str(), &cw, nullptr);
+      }
+      caretX = x + float(cw);
+      float right = item.rect.x + item.rect.width - item.inset;
+      if (caretX > right) x -= caretX - right, caretX = right;  // keep the caret in view
+    }
+    ScreenRect r{x, c.y - h * 0.5f, w, h};
+    if (item.selected && t) DrawBox(r, {0.55f, 0.75f, 1.0f, 0.6f * item.color.a});
+    if (t) {
+      Tint(t->texture, item.color);
+      SDL_FRect d = ToSdl(r);
+      Copy(t->texture, nullptr, &d, item.angle, SDL_FLIP_NONE);
+    }
+    if (caretX >= 0) DrawBox({caretX, c.y - h * 0.45f, 3, h * 0.9f}, {item.color.r, item.color.g, item.color.b, item.color.a});
   }
 
   // Texts change every second (timers, scores); the ones not drawn for a while go.
@@ -609,6 +696,7 @@ class WindowDisplay final : public Display {
   SDL_Texture* target_ = nullptr;
   std::string rendererName_ = "renderer";
   bool vsync_ = false;
+  bool textInput_ = true;  // SDL starts with text input on
   bool drawn_ = false;
   bool fontWarned_ = false;
   int logicalHeight_ = 0;

@@ -48,12 +48,17 @@ Engine::Engine() {
 }
 
 Engine::~Engine() {
+  // The engine going away is the current one while it takes down its scenes and services
+  // (as a frame makes it), also when another engine was made after it; the other one is
+  // current again afterwards.
+  Engine* previous = g_current == this ? nullptr : g_current;
+  g_current = this;
   Shutdown();
   scheduler_.StopAll();
   hooks_.clear();
   while (!serviceOrder_.empty()) serviceOrder_.pop_back();
   services_.clear();
-  if (g_current == this) g_current = nullptr;
+  g_current = previous;
 }
 
 Engine& Engine::Get() { return *g_current; }

@@ -12,7 +12,7 @@ namespace scenes {
 
 const std::vector<std::string>& GameSceneNames() {
   static const std::vector<std::string> names = {
-      "01-Menu_Login",           "01-Menu_Leaderboard",         "02-AR-Scan",
+      "00-Splash",               "01-Menu_Login",           "01-Menu_Leaderboard",         "02-AR-Scan",
       "03-AR-Photo",             "04-MiniGame_CoinRasa",        "06-MiniGame_Animal_KuraKura",
       "07-MiniGame_Animal_KupuKupu", "08-MiniGame_Animal_Bebek", "09-MiniGame_Animal_Ikan",
       "10-MiniGame_Animal_Gajah"};

@@ -158,7 +158,7 @@ class TrackerCameraTest : public ::testing::Test, public SceneFixture {
   std::vector<rt::FocusMode> requests;
 };
 
-TEST_F(TrackerCameraTest, FocusStaysContinuousWhereTheCameraAllowsElseEachTapFocusesOnce) {
+TEST(TrackerFocusTest, FocusStaysContinuousWhereTheCameraAllowsElseEachTapFocusesOnce) {
   using F = rt::FocusMode;
   struct Case {
     bool continuous;
@@ -171,8 +171,8 @@ TEST_F(TrackerCameraTest, FocusStaysContinuousWhereTheCameraAllowsElseEachTapFoc
        {F::ContinuousAuto, F::TriggerAuto, F::ContinuousAuto, F::TriggerAuto}},
   };
   for (const Case& c : cases) {
-    SceneFixture run;
-    requests.clear();
+    std::vector<rt::FocusMode> requests;
+    SceneFixture run;  // one runtime per camera
     auto& tracker = StillCamera::Install(run.engine, c.continuous, &requests);
     run.Make("ar camera").AddComponent<ARCameraIdentifier>();
     run.driver.Step();

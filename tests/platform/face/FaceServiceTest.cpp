@@ -2,6 +2,8 @@
 // result waited for), and on a failed start.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "FaceSet.h"
@@ -18,7 +20,8 @@ namespace fs = std::filesystem;
 // `empty` again.
 fs::path WriteClip(const std::string& name, int empty, int faces) {
   static facetest::FaceSet set;
-  const fs::path dir = fs::temp_directory_path() / ("glintmask_face_" + name);
+  // One folder per process: several test runs may share the machine's temporary folder.
+  const fs::path dir = fs::temp_directory_path() / ("glintmask_face_" + name + "_" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   int k = 0;

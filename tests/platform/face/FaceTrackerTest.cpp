@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -46,7 +48,7 @@ TEST(FaceTrackerModel, MissingOrCorruptModelFileIsRefusedWithTheReason) {
   EXPECT_EQ(rt::FaceTracker::Create("/nonexistent/landmarks.dat", error), nullptr);
   EXPECT_NE(error.find("/nonexistent/landmarks.dat"), std::string::npos) << error;
 
-  const auto junk = std::filesystem::temp_directory_path() / "glintmask_face_junk_model.dat";
+  const auto junk = std::filesystem::temp_directory_path() / ("glintmask_face_junk_model_" + std::to_string(getpid()) + ".dat");
   std::ofstream(junk, std::ios::binary) << "not a landmark model at all";
   error.clear();
   EXPECT_EQ(rt::FaceTracker::Create(junk.string(), error), nullptr);
