@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -58,7 +59,7 @@ std::string Post(const std::string& url, const std::string& body) {
 
 struct OnlineGameTest : ::testing::Test {
   std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("gm-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                              ("gm-e2e-" + std::to_string(::getpid()) + "-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
   rt::ChildProcess server;
   std::string base;
   void SetUp() override {

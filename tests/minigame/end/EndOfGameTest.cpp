@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,7 +29,7 @@ std::string FormValue(const rt::HttpForm& form, const std::string& name) {
 
 struct EndOfGameTest : ::testing::Test {
   std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("gm-end-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                              ("gm-end-" + std::to_string(::getpid()) + "-" +
                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
   rt::Engine engine;
   rt::HeadlessDriver driver{engine};

@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -275,7 +276,7 @@ TEST(BannersFromTheGameServer, UndecodableBannerIsSkippedAndFailedFetchShowsNone
   ASSERT_FALSE(binary.empty()) << "glintmask-server is not part of this build";
   testsupport::LoopbackGameServer files;
   const auto dir = std::filesystem::temp_directory_path() /
-                   ("glintmask-banners-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+                   ("glintmask-banners-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const std::string good = PngOf(5, 40);

@@ -1,4 +1,5 @@
 // The request runner against the real game server, started on loopback for each case.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,7 +34,7 @@ class RunnerGameServer : public ::testing::Test {
     ASSERT_FALSE(binary.empty()) << "glintmask-server is not part of this build; build it to run these tests";
     ASSERT_TRUE(std::filesystem::exists(binary)) << "glintmask-server not built at " << binary;
     dataDir = std::filesystem::temp_directory_path() /
-              ("glintmask-runner-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+              ("glintmask-runner-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
