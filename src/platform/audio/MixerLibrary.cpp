@@ -1,8 +1,6 @@
 #include "platform/audio/MixerLibrary.h"
 
-#include <dlfcn.h>
-
-#include <type_traits>
+#include "platform/runtime/SharedLibrary.h"
 
 namespace rt {
 namespace {
@@ -13,20 +11,9 @@ struct Loader {
   std::string error;
 
   Loader() {
-    void* handle = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-      const char* why = dlerror();
-      error = why ? why : "libSDL2_mixer-2.0.so.0 cannot be loaded";
-      return;
-    }
-    bool all = true;
-    auto bind = [&](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(handle, name));
-      if (!fn) {
-        all = false;
-        error = std::string("libSDL2_mixer has no ") + name;
-      }
-    };
+    SharedLibrary so("libSDL2_mixer-2.0.so.0", "libSDL2_mixer");
+    bool all = so.IsOpen();
+    auto bind = [&](auto& fn, const char* name) { all = so.Bind(fn, name) && all; };
     bind(library.OpenAudio, "Mix_OpenAudio");
     bind(library.CloseAudio, "Mix_CloseAudio");
     bind(library.AllocateChannels, "Mix_AllocateChannels");
@@ -36,7 +23,8 @@ struct Loader {
     bind(library.PlayChannelTimed, "Mix_PlayChannelTimed");
     bind(library.LoadWAV_RW, "Mix_LoadWAV_RW");
     bind(library.FreeChunk, "Mix_FreeChunk");
-    ok = all;  // the handle stays open for the process either way
+    ok = all;
+    error = so.Error();
   }
 };
 

@@ -1,13 +1,11 @@
 #include "platform/capture/VideoIoModule.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <mutex>
 #include <vector>
 
 #include "platform/capture/VideoIoApi.h"
+#include "platform/runtime/SharedLibrary.h"
 
 namespace rt::videoio {
 
@@ -41,17 +39,15 @@ const Module& Load() {
     for (const std::string& path : candidates) {
       std::error_code ec;
       if (path.find('/') != std::string::npos && !std::filesystem::exists(path, ec)) continue;
-      void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-      if (!handle) {
-        tried += std::string(tried.empty() ? "" : "; ") + ::dlerror();
+      SharedLibrary so(path, kModuleName);
+      const GlintmaskVideoIoApi* (*entry)() = nullptr;
+      if (!so.IsOpen() || !so.Bind(entry, "glintmask_video_io_api")) {
+        tried += std::string(tried.empty() ? "" : "; ") + so.Error();
         continue;
       }
-      using Entry = const GlintmaskVideoIoApi* (*)();
-      auto entry = reinterpret_cast<Entry>(::dlsym(handle, "glintmask_video_io_api"));
-      const GlintmaskVideoIoApi* api = entry ? entry() : nullptr;
+      const GlintmaskVideoIoApi* api = entry();
       if (!api || api->version != kGlintmaskVideoIoApiVersion) {
         tried += std::string(tried.empty() ? "" : "; ") + path + " is not a matching video module";
-        ::dlclose(handle);
         continue;
       }
       module.api = api;  // kept loaded for the process

@@ -1,7 +1,6 @@
 #include "platform/net/CurlHttpTransport.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -9,6 +8,8 @@
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/runtime/SharedLibrary.h"
 
 namespace rt {
 
@@ -37,20 +38,9 @@ struct CurlLoader {
   std::string error;
 
   CurlLoader() {
-    void* handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-      const char* why = dlerror();
-      error = why ? why : "libcurl.so.4 cannot be loaded";
-      return;
-    }
-    bool all = true;
-    auto bind = [&](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(handle, name));
-      if (!fn) {
-        all = false;
-        error = std::string("libcurl has no ") + name;
-      }
-    };
+    SharedLibrary so("libcurl.so.4", "libcurl");
+    bool all = so.IsOpen();
+    auto bind = [&](auto& fn, const char* name) { all = so.Bind(fn, name) && all; };
     bind(library.easy_cleanup, "curl_easy_cleanup");
     bind(library.easy_getinfo, "curl_easy_getinfo");
     bind(library.easy_init, "curl_easy_init");
@@ -63,7 +53,8 @@ struct CurlLoader {
     bind(library.multi_init, "curl_multi_init");
     bind(library.multi_perform, "curl_multi_perform");
     bind(library.multi_remove_handle, "curl_multi_remove_handle");
-    ok = all;  // the handle stays open for the process either way
+    ok = all;
+    error = so.Error();
   }
 };
 
