@@ -6,7 +6,6 @@
 #include "platform/input/Input.h"
 #include "platform/render/UiEvents.h"
 #include "platform/runtime/Trace.h"
-#include "platform/tween/Tween.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "scenes/GameSettings.h"
@@ -115,15 +114,7 @@ void BuildLeaderboardScene(rt::Scene& scene) {
   ownView._rankScore = Label(scene, "Score", own.transform(), {220, -4}, {160, 50}, 32, "", rt::Color::White());
   ownView._userData = profile;
 
-  auto& busy = Widget(scene, "Busy", &ct, {250, -475}, {72, 72});
-  busy.AddComponent<rt::Image>().sprite = std::string("loading_spinner");
-  auto& spin = busy.AddComponent<rt::TweenAnimation>();
-  spin.kind = rt::TweenAnimation::Kind::Rotate;
-  spin.endVector = {0, 0, -360};
-  spin.duration = 1.2f;
-  spin.ease = rt::Ease::Linear;
-  spin.loops = -1;
-  spin.autoPlay = true;
+  auto& busy = Spinner(scene, "Busy", &ct, {250, -475}, {72, 72});
   busy.SetActive(false);
 
   auto& controller = root.AddComponent<LeaderboardController>();

@@ -10,7 +10,6 @@
 #include "leaderboard/View_Event.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Trace.h"
-#include "platform/tween/Tween.h"
 #include "platform/ui/ScrollRect.h"
 #include "scenes/GameSettings.h"
 #include "scenes/HostingAsset.h"
@@ -192,15 +191,7 @@ void BuildLoginScene(rt::Scene& scene) {
   OnLayer(loadingLayer, 50);
   auto& loading = Panel(scene, "PopUp", "Loading", loadingLayer.transform(), {0, 0}, {720, 1280}, "");
   Backdrop(scene, "Dim", &loading.transform(), "", {0.1f, 0.05f, 0.02f, 0.55f});
-  auto& spinner = Widget(scene, "Spinner", &loading.transform(), {0, 40}, {128, 128});
-  spinner.AddComponent<rt::Image>().sprite = std::string("loading_spinner");
-  auto& spin = spinner.AddComponent<rt::TweenAnimation>();
-  spin.kind = rt::TweenAnimation::Kind::Rotate;
-  spin.endVector = {0, 0, -360};
-  spin.duration = 1.2f;
-  spin.ease = rt::Ease::Linear;
-  spin.loops = -1;
-  spin.autoPlay = true;
+  Spinner(scene, "Spinner", &loading.transform(), {0, 40}, {128, 128});
   Label(scene, "Text", loading.transform(), {0, -80}, {600, 60}, 34, text("loading"), rt::Color::White());
 
   // The logic.

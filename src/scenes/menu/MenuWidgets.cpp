@@ -4,6 +4,7 @@
 
 #include "platform/audio/AudioService.h"
 #include "platform/render/Canvas.h"
+#include "platform/tween/Tween.h"
 #include "scenes/GameSettings.h"
 #include "platform/ui/RectTransform.h"
 
@@ -14,6 +15,19 @@ rt::GameObject& Widget(rt::Scene& scene, const std::string& name, rt::Transform*
   auto& rect = o.AddComponent<rt::RectTransform>();
   rect.anchoredPosition = at;
   rect.sizeDelta = size;
+  return o;
+}
+
+rt::GameObject& Spinner(rt::Scene& scene, const std::string& name, rt::Transform* parent, rt::Vec2 at, rt::Vec2 size) {
+  auto& o = Widget(scene, name, parent, at, size);
+  o.AddComponent<rt::Image>().sprite = std::string("loading_spinner");
+  auto& spin = o.AddComponent<rt::TweenAnimation>();
+  spin.kind = rt::TweenAnimation::Kind::Rotate;
+  spin.endVector = {0, 0, -360};
+  spin.duration = 1.2f;
+  spin.ease = rt::Ease::Linear;
+  spin.loops = -1;
+  spin.autoPlay = true;
   return o;
 }
 

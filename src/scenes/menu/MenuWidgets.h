@@ -30,6 +30,8 @@ class Texts {
 };
 
 rt::GameObject& Widget(rt::Scene& scene, const std::string& name, rt::Transform* parent, rt::Vec2 at, rt::Vec2 size);
+// The loading spinner, turning for as long as it is shown.
+rt::GameObject& Spinner(rt::Scene& scene, const std::string& name, rt::Transform* parent, rt::Vec2 at, rt::Vec2 size);
 // A full-screen picture (or a plain box of `color` when `picture` is empty).
 rt::GameObject& Backdrop(rt::Scene& scene, const std::string& name, rt::Transform* parent, const std::string& picture,
                          rt::Color color = rt::Color::White());
