@@ -11,7 +11,7 @@ std::string DefaultDataDir() {
   return ".glintmask";
 }
 
-std::string GameOptions::CameraSpec() const {
+std::string GameOptions::CameraName() const {
   if (camera >= 0) return std::to_string(camera);
   if (!cameraFile.empty()) return cameraFile;
   return cameraDir;

@@ -32,7 +32,7 @@ struct GameOptions {
   double fov = 60;          // horizontal field of view (degrees) when no calibration is given
   std::string steer;        // "head": the player's head steers the game (the face tracker on the camera)
   // The camera source as the tracker opens it ("0", a path); empty when none is chosen.
-  std::string CameraSpec() const;
+  std::string CameraName() const;
 };
 
 struct ParseResult {

@@ -145,18 +145,18 @@ int main(int argc, char** argv) {
   // The image-target tracker's camera; without one the scan scene shows no picture.
   // Head-steered play gives the camera to the face tracker instead (a webcam opens once).
   const bool headSteers = options.steer == "head";
-  std::string cameraSpec = options.CameraSpec();
-  if (cameraSpec.empty() && !options.headless) cameraSpec = "0";
-  if (!cameraSpec.empty() && !headSteers) {
+  std::string cameraName = options.CameraName();
+  if (cameraName.empty() && !options.headless) cameraName = "0";
+  if (!cameraName.empty() && !headSteers) {
     rt::ImageTargetSetup ar;
-    ar.source = cameraSpec;
+    ar.source = cameraName;
     ar.databaseDir = options.targets.empty() ? settings.assetDir + "/targets" : options.targets;
     ar.gameClock = options.fixedDt;
     ar.horizontalFov = options.fov;
     ar.calibrationFile = options.calibration;
     std::string error;
     if (rt::ImageTargetService::Install(engine, ar, error))
-      rt::Trace::Emit("camera", {{"source", cameraSpec}});
+      rt::Trace::Emit("camera", {{"source", cameraName}});
     else
       rt::Log::Warning("No image-target tracking: " + error);
   }
@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
   // Head-steered play: the face tracker on the chosen camera (the front webcam by default).
   if (headSteers) {
     auto& faces = rt::FaceTrackerService::Install(engine);
-    faces.SetCameraChoice({options.CameraSpec(), options.fixedDt, 30});
+    faces.SetCameraChoice({options.CameraName(), options.fixedDt, 30});
     if (faces.Initialize() < 0) {
       std::cerr << "glintmask: --steer head: the face tracker cannot start (see the log above)\n";
       return 1;

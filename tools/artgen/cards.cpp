@@ -106,7 +106,7 @@ void PaintPicture(Canvas& card, const std::string& name, double x, double y, dou
 
 }  // namespace
 
-std::vector<CardSpec> AllCards() {
+std::vector<CardDesign> AllCards() {
   return {
       {"ANIMAL_BEBEK_1", "animal_bebek", "BEBEK", Hex(0xFFE27A)},
       {"ANIMAL_GAJAH_1", "animal_gajah", "GAJAH", Hex(0xB9DAF7)},
@@ -128,32 +128,32 @@ std::vector<CardSpec> AllCards() {
   };
 }
 
-void DrawCard(Canvas& c, const CardSpec& spec) {
+void DrawCard(Canvas& c, const CardDesign& card) {
   c.DesignSpace(kWidth, kHeight);
   cairo_t* cr = c.cr();
-  Random rnd(Seed(spec.target));
-  const Rgb ink = spec.dark ? palette::kWhite : palette::kInk;
+  Random rnd(Seed(card.target));
+  const Rgb ink = card.dark ? palette::kWhite : palette::kInk;
 
   // Background and its confetti, dense and of every size.
   cairo_new_path(cr);
   cairo_rectangle(cr, 0, 0, kWidth, kHeight);
-  FillFlat(cr, spec.base);
+  FillFlat(cr, card.base);
   for (int i = 0; i < 650; ++i) {
     const Point p = rnd.In(10, kWidth - 10, 10, kHeight - 10);
     const double size = 12 + std::pow(rnd.Range(0, 1), 2.0) * 50;
-    Confetti(cr, rnd, p.x, p.y, size, spec.dark);
+    Confetti(cr, rnd, p.x, p.y, size, card.dark);
   }
 
   // Frame.
   cairo_new_path(cr);
   RoundedRect(cr, 14, 14, kWidth - 28, kHeight - 28, 30);
-  Stroke(cr, spec.dark ? palette::kGold : palette::kBiscuitDark, 12);
+  Stroke(cr, card.dark ? palette::kGold : palette::kBiscuitDark, 12);
 
   // Framed picture in the middle on a pale panel with its own stripes.
   const double px = 85, py = 120, ps = kWidth - 170;
   cairo_new_path(cr);
   RoundedRect(cr, px - 16, py - 16, ps + 32, ps + 32, 36);
-  FillOutline(cr, spec.dark ? Hex(0x3A3136) : palette::kCream, 8, spec.dark ? palette::kGold : OutlineFor(spec.base));
+  FillOutline(cr, card.dark ? Hex(0x3A3136) : palette::kCream, 8, card.dark ? palette::kGold : OutlineFor(card.base));
   cairo_save(cr);
   cairo_new_path(cr);
   RoundedRect(cr, px - 8, py - 8, ps + 16, ps + 16, 30);
@@ -163,28 +163,28 @@ void DrawCard(Canvas& c, const CardSpec& spec) {
     cairo_new_path(cr);
     cairo_move_to(cr, px - 200 + i * 34, py - 20);
     cairo_line_to(cr, px - 200 + i * 34 + std::tan(tilt) * (ps + 40) + 120, py + ps + 20);
-    Stroke(cr, Mix(spec.base, spec.dark ? palette::kPurple : palette::kWhite, 0.35), 11);
+    Stroke(cr, Mix(card.base, card.dark ? palette::kPurple : palette::kWhite, 0.35), 11);
   }
   // Small confetti behind the picture, so its calm middle still has corners to find.
   for (int i = 0; i < 90; ++i) {
     const Point p = rnd.In(px, px + ps, py, py + ps);
-    Confetti(cr, rnd, p.x, p.y, 10 + rnd.Range(0, 14), spec.dark);
+    Confetti(cr, rnd, p.x, p.y, 10 + rnd.Range(0, 14), card.dark);
   }
   cairo_restore(cr);
-  PaintPicture(c, spec.picture, px, py, ps);
+  PaintPicture(c, card.picture, px, py, ps);
 
   // Name band.
   const double by = py + ps + 46;
   cairo_new_path(cr);
   RoundedRect(cr, 50, by, kWidth - 100, 110, 24);
-  const Rgb band = spec.dark ? palette::kGold : Darker(spec.base, 0.35);
+  const Rgb band = card.dark ? palette::kGold : Darker(card.base, 0.35);
   FillOutline(cr, band, 6, OutlineFor(band));
-  Text(cr, spec.label, kWidth / 2.0, by + 58, {c.Fonts().Bold(), 64, palette::kWhite, OutlineFor(band), 10, kWidth - 150.0});
-  Text(cr, spec.target, kWidth / 2.0, kHeight - 58, {c.Fonts().Bold(), 26, ink, spec.dark ? palette::kInk : palette::kWhite, 5, kWidth - 200.0});
+  Text(cr, card.label, kWidth / 2.0, by + 58, {c.Fonts().Bold(), 64, palette::kWhite, OutlineFor(band), 10, kWidth - 150.0});
+  Text(cr, card.target, kWidth / 2.0, kHeight - 58, {c.Fonts().Bold(), 26, ink, card.dark ? palette::kInk : palette::kWhite, 5, kWidth - 200.0});
 
   // Corner marks: 1 dot top-left, then clockwise 2, 3, 4.
-  const Rgb markFill = spec.dark ? palette::kGold : palette::kWhite;
-  const Rgb markDot = spec.dark ? palette::kInk : Darker(spec.base, 0.5);
+  const Rgb markFill = card.dark ? palette::kGold : palette::kWhite;
+  const Rgb markDot = card.dark ? palette::kInk : Darker(card.base, 0.5);
   CornerMark(cr, 62, 62, 1, markFill, markDot);
   CornerMark(cr, kWidth - 62, 62, 2, markFill, markDot);
   CornerMark(cr, kWidth - 62, kHeight - 62, 3, markFill, markDot);
@@ -193,16 +193,16 @@ void DrawCard(Canvas& c, const CardSpec& spec) {
 
 void WriteCards(const std::filesystem::path& dir, const FontBook& fonts) {
   std::filesystem::create_directories(dir);
-  const std::vector<CardSpec> cards = AllCards();
+  const std::vector<CardDesign> cards = AllCards();
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   std::vector<std::filesystem::path> files;
-  for (const CardSpec& spec : cards) {
+  for (const CardDesign& card : cards) {
     Canvas canvas(kWidth, kHeight, fonts);
-    DrawCard(canvas, spec);
-    const std::string file = spec.target + ".png";
+    DrawCard(canvas, card);
+    const std::string file = card.target + ".png";
     canvas.WritePng(dir / file);
     files.push_back(dir / file);
-    list.push_back({{"name", spec.target}, {"file", file}, {"width", kCardWidthMm / 1000.0}});
+    list.push_back({{"name", card.target}, {"file", file}, {"width", kCardWidthMm / 1000.0}});
   }
   nlohmann::ordered_json doc = {{"targets", list}};
   std::ofstream out(dir / "targets.json", std::ios::binary | std::ios::trunc);

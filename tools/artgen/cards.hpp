@@ -12,7 +12,7 @@
 
 namespace artgen {
 
-struct CardSpec {
+struct CardDesign {
   std::string target;   // image-target name, e.g. "ANIMAL_BEBEK_1"
   std::string picture;  // the picture in the middle (a name from AllPictures())
   std::string label;    // the big word on the card
@@ -26,10 +26,10 @@ inline constexpr double kCardWidthMm = 63;
 inline constexpr double kCardHeightMm = 88;
 inline constexpr int kCardPixelsPerMm = 10;
 
-std::vector<CardSpec> AllCards();
+std::vector<CardDesign> AllCards();
 
 // Draws one card into a canvas of kCardWidthMm x kCardHeightMm at kCardPixelsPerMm.
-void DrawCard(Canvas& c, const CardSpec& spec);
+void DrawCard(Canvas& c, const CardDesign& card);
 
 // Writes DIR/<target>.png for every card, DIR/targets.json (the tracker's database:
 // name, file, printed width in metres) and DIR/cards.pdf (A4 pages, cards at real size

@@ -456,14 +456,14 @@ std::vector<CameraDevice> ListCameraDevices() {
   return devices;
 }
 
-std::unique_ptr<CameraSource> OpenCameraSource(const std::string& spec, double folderFps) {
-  const bool number = !spec.empty() && spec.size() <= 3 &&
-                      std::all_of(spec.begin(), spec.end(), [](unsigned char c) { return std::isdigit(c); });
+std::unique_ptr<CameraSource> OpenCameraSource(const std::string& name, double folderFps) {
+  const bool number = !name.empty() && name.size() <= 3 &&
+                      std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isdigit(c); });
   std::unique_ptr<CameraSource> source;
   std::error_code ec;
-  if (number) source = OpenWebcam(std::stoi(spec));
-  else if (fs::is_directory(spec, ec)) source = OpenPictureFolder(spec, folderFps);
-  else source = OpenVideoFile(spec);
+  if (number) source = OpenWebcam(std::stoi(name));
+  else if (fs::is_directory(name, ec)) source = OpenPictureFolder(name, folderFps);
+  else source = OpenVideoFile(name);
   if (!source->IsOpen()) Log::Error("camera: " + source->Error());
   return source;
 }

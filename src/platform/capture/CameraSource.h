@@ -89,7 +89,7 @@ std::unique_ptr<CameraSource> OpenPictureFolder(const std::filesystem::path& dir
 // Opens a source from the command-line forms: a non-negative number is a webcam, a folder
 // is a picture folder, anything else a video file. Logs and answers a closed source on
 // failure (never null).
-std::unique_ptr<CameraSource> OpenCameraSource(const std::string& spec, double folderFps = 30);
+std::unique_ptr<CameraSource> OpenCameraSource(const std::string& name, double folderFps = 30);
 
 // A card placed in a synthetic scene: its picture (BGR) and where its four corners land in
 // the frame, clockwise from the card's top-left.

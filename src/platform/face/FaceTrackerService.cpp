@@ -234,9 +234,9 @@ bool FaceTrackerService::SetupCamera(int width, int height, int fps, bool front)
   d.submitted = -1;
 
   std::unique_ptr<CameraSource> source;
-  const std::string& spec = d.choice.spec;
-  if (spec.empty() || IsNumber(spec)) {
-    int index = spec.empty() ? -1 : std::atoi(spec.c_str());
+  const std::string& camera = d.choice.camera;
+  if (camera.empty() || IsNumber(camera)) {
+    int index = camera.empty() ? -1 : std::atoi(camera.c_str());
     if (index < 0) {
       const auto devices = ListCameraDevices();
       if (devices.empty()) {
@@ -252,10 +252,10 @@ bool FaceTrackerService::SetupCamera(int width, int height, int fps, bool front)
     }
     source = OpenWebcam(index, width, height, fps > 0 ? fps : 30);
   } else {
-    source = OpenCameraSource(spec, d.choice.folderFps);
+    source = OpenCameraSource(camera, d.choice.folderFps);
   }
   if (!source || !source->IsOpen()) {
-    Log::Error("Face tracker: cannot open the camera: " + (source ? source->Error() : spec));
+    Log::Error("Face tracker: cannot open the camera: " + (source ? source->Error() : camera));
     return false;
   }
   const SourceKind kind = source->Kind();

@@ -25,7 +25,7 @@ struct FaceCameraChoice {
   // Empty: a webcam chosen by facing (front: the first device; back: the second where
   // there is one). A number: that webcam. A folder: its pictures in name order. Else a
   // video file.
-  std::string spec;
+  std::string camera;
   bool fixedDt = false;  // files and folders advance with game time, and each frame is waited for
   double folderFps = 30;
 };

@@ -132,7 +132,7 @@ TEST(CameraSources, MissingDevicesAndFilesAreReportedNotThrown) {
       {"video", rt::OpenVideoFile(empty.path / "missing.avi"), "missing.avi"},
       {"folder", rt::OpenPictureFolder(empty.path / "nowhere"), "nowhere"},
       {"empty folder", rt::OpenPictureFolder(empty.path), "no readable picture"},
-      {"spec", rt::OpenCameraSource((empty.path / "clip.mp4").string()), "clip.mp4"},
+      {"by name", rt::OpenCameraSource((empty.path / "clip.mp4").string()), "clip.mp4"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
