@@ -28,7 +28,7 @@ constexpr bool IsFound(TargetStatus s) { return int(s) >= 2; }
 // One entry of the target database.
 struct TargetInfo {
   int id = -1;               // position in the database, from 0
-  std::string name;          // e.g. "ANIMAL_BEBEK_1"
+  std::string name;          // e.g. "POSTER_1"
   double printedWidth = 0;   // in the units poses are given in (the sheet uses metres)
   double printedHeight = 0;  // printedWidth scaled by the picture's aspect
   int pictureWidth = 0;      // the card picture in pixels

@@ -1,6 +1,6 @@
 #pragma once
 // The image-target database: a folder with card pictures and "targets.json":
-//   {"targets": [{"name": "ANIMAL_BEBEK_1", "file": "ANIMAL_BEBEK_1.png", "width": 0.063}, ...]}
+//   {"targets": [{"name": "POSTER_1", "file": "POSTER_1.png", "width": 0.063}, ...]}
 // "width" is the printed width; poses come out in its units. Features of every target are
 // extracted once, at loading.
 #include <filesystem>
