@@ -33,7 +33,7 @@ void Input::TypeText(std::string utf8) {
   if (!utf8.empty()) pendingText_.push_back({std::move(utf8), EditKey::Backspace});
 }
 void Input::PressEditKey(EditKey key) { pendingText_.push_back({std::string(), key}); }
-void Input::Scroll(float notches) { pendingScroll_ += notches; }
+void Input::Scroll(float notches, bool withModifier) { (withModifier ? pendingTurn_ : pendingScroll_) += notches; }
 void Input::ResetAll() {
   pending_.push_back({Event::Reset, KeyCode::Escape, {}});
   pendingAxes_.clear();
@@ -47,6 +47,8 @@ void Input::Latch() {
   pendingText_.clear();
   scrollDelta_ = pendingScroll_;
   pendingScroll_ = 0;
+  turnDelta_ = pendingTurn_;
+  pendingTurn_ = 0;
   auto events = std::move(pending_);
   pending_.clear();
   for (const auto& e : events) {

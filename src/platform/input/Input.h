@@ -49,6 +49,9 @@ class Input {
   const std::vector<TextEvent>& textEvents() const { return textEvents_; }
   // Mouse-wheel notches of this frame; positive away from the user (scrolls up).
   float scrollDelta() const { return scrollDelta_; }
+  // Wheel notches of this frame turned with Shift or Control held (a two-finger turn on the
+  // desktop); they are not in scrollDelta.
+  float turnDelta() const { return turnDelta_; }
   // A text field has the focus: the front end should deliver typed text (and show a phone's
   // keyboard). Set by the UI event system.
   bool textInputWanted() const { return textInputWanted_; }
@@ -63,7 +66,7 @@ class Input {
   void PointerMove(Vec2 position);
   void TypeText(std::string utf8);
   void PressEditKey(EditKey key);
-  void Scroll(float notches);
+  void Scroll(float notches, bool withModifier = false);
   // Drops every held key, the pointer and the axis values (next frame).
   void ResetAll();
 
@@ -80,7 +83,7 @@ class Input {
   };
   std::vector<Event> pending_;
   std::vector<TextEvent> pendingText_, textEvents_;
-  float pendingScroll_ = 0, scrollDelta_ = 0;
+  float pendingScroll_ = 0, scrollDelta_ = 0, pendingTurn_ = 0, turnDelta_ = 0;
   bool textInputWanted_ = false;
   std::map<std::string, float, std::less<>> pendingAxes_;
   std::map<std::string, float, std::less<>> axes_;

@@ -515,12 +515,16 @@ void LayoutWidgets(const SceneManager& scenes, int width, int height, std::vecto
 }
 
 void CollectFrame(const SceneManager& scenes, int width, int height, FrameDrawList& out, const Selectable* pressed,
-                  const Selectable* focused) {
+                  const Selectable* focused, const std::vector<int>* hiddenLayers) {
   out.width = width;
   out.height = height;
   out.items.clear();
   thread_local std::vector<WidgetBox> widgets;
   LayoutWidgets(scenes, width, height, widgets);
+  if (hiddenLayers && !hiddenLayers->empty())
+    std::erase_if(widgets, [&](const WidgetBox& b) {
+      return std::find(hiddenLayers->begin(), hiddenLayers->end(), b.layer) != hiddenLayers->end();
+    });
   auto w = widgets.begin();
   for (; w != widgets.end() && w->layer < 0; ++w) CollectWidget(*w, pressed, focused, out);
   out.spriteBegin = out.items.size();

@@ -115,9 +115,10 @@ void LayoutWidgets(const SceneManager& scenes, int width, int height, std::vecto
 // The whole frame. `pressed` is drawn in its pressed tint, `focused` with a focus outline;
 // selectables that take no clicks are drawn dimmed. Text fields draw their text (or
 // placeholder) from the left, with the caret while focused; drop-down lists their chosen
-// option's text and an arrow.
+// option's text and an arrow. Widgets on the Canvas layers in `hiddenLayers` are left out.
 void CollectFrame(const SceneManager& scenes, int width, int height, FrameDrawList& out,
-                  const Selectable* pressed = nullptr, const Selectable* focused = nullptr);
+                  const Selectable* pressed = nullptr, const Selectable* focused = nullptr,
+                  const std::vector<int>* hiddenLayers = nullptr);
 
 // The topmost (last drawn) widget under `point` that catches pointer presses (an enabled Graphic that is
 // a raycast target, or an enabled Selectable, visible, with no CanvasGroup over it that lets

@@ -48,7 +48,7 @@ class HeadlessDisplay final : public Display {
   }
   bool closeRequested() const override { return feed_.closeRequested(); }
   void Draw(const FrameDrawList&) override {}
-  bool Capture(const FrameDrawList&, CapturedFrame&) override { return false; }
+  bool Capture(const FrameDrawList&, int, int, CapturedFrame&) override { return false; }
   void Post(const WindowEvent& e) override { queue_.push_back(e); }
   Vec2 windowSize() const override { return {float(settings_.windowWidth), float(settings_.windowHeight)}; }
 
@@ -95,7 +95,7 @@ void WindowInput::Feed(const WindowEvent& e, const Viewport& view, int logicalWi
       if (!e.repeat && !e.control && ToKeyCode(e.key, key)) input.PressKey(key);
       break;
     case Kind::Text: input.TypeText(e.text); break;
-    case Kind::Wheel: input.Scroll(e.wheel); break;
+    case Kind::Wheel: input.Scroll(e.wheel, e.shift || e.control); break;
     case Kind::KeyUp:
       if (ToKeyCode(e.key, key)) input.ReleaseKey(key);
       break;
@@ -156,7 +156,26 @@ Screen& Screen::Install(Engine& engine, const RenderSettings& settings, std::uni
   return screen;
 }
 
-bool Screen::Capture(CapturedFrame& out) { return drawnFrames_ > 0 && display_->Capture(*frame_, out); }
+bool Screen::Capture(CapturedFrame& out) {
+  return drawnFrames_ > 0 && display_->Capture(*frame_, settings_.logicalWidth, settings_.logicalHeight, out);
+}
+
+void Screen::WindowPictureSize(int& width, int& height) const {
+  Vec2 size = display_->windowSize();
+  Viewport v = FitLetterbox(int(size.x), int(size.y), settings_.logicalWidth, settings_.logicalHeight);
+  width = v.width;
+  height = v.height;
+}
+
+bool Screen::CaptureWithout(const std::vector<int>& hiddenLayers, int width, int height, CapturedFrame& out) {
+  if (drawnFrames_ == 0 || !display_->draws()) return false;
+  if (width <= 0 || height <= 0) WindowPictureSize(width, height);
+  if (width <= 0 || height <= 0) return false;
+  FrameDrawList frame;
+  CollectFrame(engine_.scenes(), settings_.logicalWidth, settings_.logicalHeight, frame, nullptr, nullptr,
+               &hiddenLayers);
+  return display_->Capture(frame, width, height, out);
+}
 
 Screen* Screen::Find() { return Engine::Exists() ? Engine::Get().GetService<Screen>() : nullptr; }
 

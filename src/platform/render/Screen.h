@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/render/FrameCapture.h"
 #include "platform/render/Letterbox.h"
@@ -27,8 +28,8 @@ struct WindowEvent {
   Kind kind = Kind::PointerMove;
   Key key = Key::Other;
   bool repeat = false;   // keys: an auto-repeat of a held key
-  bool shift = false;    // keys: a Shift key is held
-  bool control = false;  // keys: a Control (or Command) key is held
+  bool shift = false;    // keys and the wheel: a Shift key is held
+  bool control = false;  // keys and the wheel: a Control (or Command) key is held
   std::string text;      // Text: typed text, UTF-8
   float wheel = 0;       // Wheel: notches, positive away from the user
   Vec2 position;         // pointers: window pixels from the top-left
@@ -67,8 +68,9 @@ class Display {
   virtual void PumpEvents(Input& input) = 0;
   virtual bool closeRequested() const = 0;
   virtual void Draw(const FrameDrawList& frame) = 0;
-  // Draws `frame` again off screen at the logical resolution and reads it back.
-  virtual bool Capture(const FrameDrawList& frame, CapturedFrame& out) = 0;
+  // Draws `frame` again off screen at `width` x `height` pixels (the logical picture
+  // scaled to fill them) and reads it back.
+  virtual bool Capture(const FrameDrawList& frame, int width, int height, CapturedFrame& out) = 0;
   // Queues an event as if the window had sent it (scripted demos and tests).
   virtual void Post(const WindowEvent& e) = 0;
   // The window's size in window pixels.
@@ -98,6 +100,13 @@ class Screen {
   bool closeRequested() const { return display_->closeRequested(); }
   // The last frame drawn, at the logical resolution; false when none was (or headless).
   bool Capture(CapturedFrame& out);
+  // The current scene drawn afresh without the widgets of the Canvas layers `hiddenLayers`,
+  // with no pressed, focused or caret marks, at `width` x `height` pixels (0 x 0: the
+  // window's own resolution, the picture area without the bars). False when nothing was
+  // drawn yet (or headless).
+  bool CaptureWithout(const std::vector<int>& hiddenLayers, int width, int height, CapturedFrame& out);
+  // The size a 0 x 0 capture has: the picture area of the window in window pixels.
+  void WindowPictureSize(int& width, int& height) const;
 
   // The render phase: lays out and draws the frame.
   void Render();

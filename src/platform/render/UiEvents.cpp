@@ -9,6 +9,7 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/PointerEvents.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 
@@ -70,6 +71,16 @@ Form* ActiveForm(const std::vector<WidgetBox>& widgets, Selectable* focused) {
   for (auto it = widgets.rbegin(); it != widgets.rend(); ++it)
     if (Usable(*it))
       if (Form* f = EnabledOn<Form>(*it->object)) return f;
+  return nullptr;
+}
+
+// The pointer events that take a press on `widget`: the nearest at or above it, unless a
+// selectable sits nearer.
+PointerEvents* PointerTarget(GameObject* widget) {
+  for (Transform* t = widget ? &widget->transform() : nullptr; t; t = t->parent()) {
+    if (auto* p = EnabledOn<PointerEvents>(t->gameObject())) return p;
+    if (EnabledOn<Selectable>(t->gameObject())) return nullptr;
+  }
   return nullptr;
 }
 
@@ -161,9 +172,9 @@ void UiEvents::Process() {
   const bool enter = in.GetKeyDown(KeyCode::Return);
   const bool space = in.GetKeyDown(KeyCode::Space);
   if (focused_ && !focused_->IsInteractable()) SetFocus(nullptr);
-  const bool dragMove = drag_ && in.GetPointer();
+  const bool dragMove = (drag_ || pointerTarget_) && in.GetPointer();
   if (!in.GetPointerDown() && !in.GetPointerUp() && !enter && !space && in.textEvents().empty() &&
-      in.scrollDelta() == 0 && !dragMove && !focused_) {
+      in.scrollDelta() == 0 && in.turnDelta() == 0 && !dragMove && !focused_) {
     if (steering_ && in.GetPointer()) steer(side, rise);
     in.SetTextInputWanted(false);
     return;
@@ -182,9 +193,18 @@ void UiEvents::Process() {
     dragStartY_ = at.y;
     dragStartOffset_ = scroll ? scroll->offset() : 0;
     dragging_ = false;
-    steering_ = pointerSteering && !hit.selectable && !scroll;
+    PointerEvents* target = PointerTarget(hit.widget);
+    pointerTarget_ = target;
+    pointerLast_ = at;
+    steering_ = pointerSteering && !hit.selectable && !scroll && !target;
     Selectable* s = hit.selectable;
     if (!s || !InDropdownList(*s)) SetFocus(IsField(s) ? s : nullptr);
+    if (target) target->onPointerDown.Invoke(at);
+  }
+  if (PointerEvents* target = pointerTarget_.get(); target && in.GetPointer() && !in.GetPointerDown()) {
+    Vec2 moved{at.x - pointerLast_.x, at.y - pointerLast_.y};
+    pointerLast_ = at;
+    if (moved.x != 0 || moved.y != 0) target->onDrag.Invoke(moved);
   }
   if (ScrollRect* scroll = drag_.get(); scroll && in.GetPointer()) {
     float dy = at.y - dragStartY_;
@@ -200,15 +220,21 @@ void UiEvents::Process() {
     pressed_.reset();
     drag_.reset();
     dragging_ = false;
+    if (PointerEvents* target = pointerTarget_.get()) target->onPointerUp.Invoke(at);
+    pointerTarget_.reset();
     if (steering_) steer(0, 0);
     steering_ = false;
   } else if (steering_ && in.GetPointer()) {
     steer(side, rise);
   }
-  if (in.scrollDelta() != 0) {
+  if (in.scrollDelta() != 0 || in.turnDelta() != 0) {
     HitResult hit = HitTest(widgets, at);
-    if (ScrollRect* scroll = hit.widget ? Above<ScrollRect>(*hit.widget) : nullptr)
-      scroll->ScrollBy(-in.scrollDelta() * scroll->scrollSensitivity);
+    if (PointerEvents* target = PointerTarget(hit.widget)) {
+      if (in.scrollDelta() != 0) target->onScroll.Invoke(in.scrollDelta());
+      if (in.turnDelta() != 0) target->onTurn.Invoke(in.turnDelta());
+    } else if (ScrollRect* scroll = hit.widget ? Above<ScrollRect>(*hit.widget) : nullptr) {
+      if (in.scrollDelta() != 0) scroll->ScrollBy(-in.scrollDelta() * scroll->scrollSensitivity);
+    }
   }
   for (const TextEvent& e : in.textEvents()) {
     if (e.isKey() && (e.key == EditKey::Tab || e.key == EditKey::ShiftTab)) {

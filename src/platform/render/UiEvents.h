@@ -23,11 +23,15 @@
 //   toggle is held, the "Horizontal" axis is -1 on the left half of the screen and +1 on
 //   the right half, and the "Vertical" axis +1 in the top third, -1 in the bottom third and
 //   0 between; both return to 0 on release.
+// - Pointer events (PointerEvents.h): a press on a widget that carries them (and no nearer
+//   button, toggle or text field) is delivered to it, then its drags and its release; the
+//   wheel over it scrolls it (with Shift or Control: turns it) instead of a scroll list.
 // - The back key: a component that handles it calls ClaimBackKey() in the same frame (any
 //   phase); the application treats an unclaimed press as "leave".
 #include <cstdint>
 #include <vector>
 
+#include "platform/runtime/Math.h"
 #include "platform/runtime/Object.h"
 
 namespace rt {
@@ -35,6 +39,7 @@ namespace rt {
 class Engine;
 class Selectable;
 class ScrollRect;
+class PointerEvents;
 struct WidgetBox;
 
 class UiEvents {
@@ -70,6 +75,8 @@ class UiEvents {
   Ref<Selectable> pressed_;
   Ref<Selectable> focused_;
   Ref<ScrollRect> drag_;
+  Ref<PointerEvents> pointerTarget_;
+  Vec2 pointerLast_;
   float dragStartY_ = 0, dragStartOffset_ = 0;
   bool dragging_ = false;
   bool steering_ = false;

@@ -1,9 +1,9 @@
 // The desktop window: SDL2 window and renderer, SDL_ttf text, SDL_image pictures.
 //
 // Each frame is drawn straight into the window, scaled from the logical resolution into the
-// letterbox, so the fill work is the window's size. A capture draws the same frame's list
-// again into an off-screen texture of the logical resolution and reads it back: it has the
-// logical size whatever the window's, and works with any video driver that gives a renderer
+// letterbox, so the fill work is the window's size. A capture draws a frame's list again
+// into an off-screen texture of the size asked for (the logical resolution, or the window's
+// for photos) and reads it back, so it works with any video driver that gives a renderer
 // (offscreen, Xvfb, a real desktop).
 #include <SDL.h>
 #include <SDL_image.h>
@@ -255,12 +255,18 @@ class WindowDisplay final : public Display {
     if (frameNumber_ % 300 == 0) ForgetDeadUploads();
   }
 
-  // The frame drawn again, off screen at the logical resolution, and read back.
-  bool Capture(const FrameDrawList& frame, CapturedFrame& out) override {
-    if (!drawn_) return false;
-    if (!target_)
-      target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET,
-                                  settings_.logicalWidth, settings_.logicalHeight);
+  // The frame drawn again, off screen at the size asked for, and read back.
+  bool Capture(const FrameDrawList& frame, int width, int height, CapturedFrame& out) override {
+    if (!drawn_ || width <= 0 || height <= 0) return false;
+    if (target_ && (targetWidth_ != width || targetHeight_ != height)) {
+      SDL_DestroyTexture(target_);
+      target_ = nullptr;
+    }
+    if (!target_) {
+      target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, width, height);
+      targetWidth_ = width;
+      targetHeight_ = height;
+    }
     if (!target_ || SDL_SetRenderTarget(renderer_, target_) != 0) {
       Log::Warning(std::string("capture: no off-screen frame: ") + SDL_GetError());
       return false;
@@ -268,10 +274,13 @@ class WindowDisplay final : public Display {
     ResetView();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    if (frame.width > 0 && frame.height > 0)
+      SDL_RenderSetScale(renderer_, float(width) / float(frame.width), float(height) / float(frame.height));
     DrawItems(frame);
+    ResetView();
     CapturedFrame f;
-    f.width = settings_.logicalWidth;
-    f.height = settings_.logicalHeight;
+    f.width = width;
+    f.height = height;
     f.rgba.resize(std::size_t(f.width) * f.height * 4);
     int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, f.rgba.data(), f.width * 4);
     SDL_SetRenderTarget(renderer_, nullptr);
@@ -381,6 +390,8 @@ class WindowDisplay final : public Display {
       case SDL_MOUSEWHEEL:
         e.kind = Kind::Wheel;
         e.wheel = ev.wheel.preciseY * (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+        e.shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
+        e.control = (SDL_GetModState() & (KMOD_CTRL | KMOD_GUI)) != 0;
         return e.wheel != 0;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
@@ -694,6 +705,7 @@ class WindowDisplay final : public Display {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* target_ = nullptr;
+  int targetWidth_ = 0, targetHeight_ = 0;
   std::string rendererName_ = "renderer";
   bool vsync_ = false;
   bool textInput_ = true;  // SDL starts with text input on
