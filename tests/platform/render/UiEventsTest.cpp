@@ -8,6 +8,7 @@
 #include "platform/render/UiEvents.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/PointerEvents.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 
@@ -247,6 +248,74 @@ TEST_F(UiEventsTest, MouseAndTheFirstFingerAreThePointerInLogicalPixels) {
   Post(Kind::PointerUp, Key::Other, {225, 400}, true, 7);
   driver.Step();
   EXPECT_FALSE(in.GetPointer());
+}
+
+TEST_F(UiEventsTest, PointerEventsFollowAPressItsDragAndTheWheelUnlessAButtonIsNearer) {
+  // A sticker (middle of the screen) with a button inside it.
+  auto& sticker = scene->CreateObject("sticker");
+  auto& r = sticker.AddComponent<rt::RectTransform>();
+  r.sizeDelta = {300, 300};
+  sticker.AddComponent<rt::Image>();
+  auto& events = sticker.AddComponent<rt::PointerEvents>();
+  int clicks = 0;
+  MakeButton("trash", {100, 100}, &clicks, &sticker.transform());
+  std::vector<std::string> seen;
+  auto vec = [](rt::Vec2 v) { return std::to_string(int(v.x)) + "," + std::to_string(int(v.y)); };
+  events.onPointerDown.AddListener([&](rt::Vec2 at) { seen.push_back("down " + vec(at)); });
+  events.onDrag.AddListener([&](rt::Vec2 by) { seen.push_back("drag " + vec(by)); });
+  events.onPointerUp.AddListener([&](rt::Vec2 at) { seen.push_back("up " + vec(at)); });
+  events.onScroll.AddListener([&](float n) { seen.push_back("scroll " + std::to_string(int(n))); });
+  events.onTurn.AddListener([&](float n) { seen.push_back("turn " + std::to_string(int(n))); });
+  auto& in = rt::Input::Get();
+
+  in.PointerDown({300, 600});
+  driver.Step();
+  in.PointerMove({330, 590});
+  driver.Step();
+  driver.Step();  // held still: no drag
+  in.PointerMove({30, 60});  // dragged off the sticker: still its drag
+  driver.Step();
+  in.PointerUp({30, 60});
+  driver.Step();
+  EXPECT_EQ(seen, (std::vector<std::string>{"down 300,600", "drag 30,-10", "drag -300,-530", "up 30,60"}));
+  EXPECT_EQ(in.GetAxis("Horizontal"), 0) << "a press on a sticker steers nothing";
+
+  seen.clear();
+  in.PointerMove({360, 640});
+  in.Scroll(2);
+  driver.Step();
+  in.Scroll(-1, /*withModifier=*/true);
+  driver.Step();
+  in.PointerMove({10, 10});
+  in.Scroll(1);
+  driver.Step();  // the wheel off the sticker reaches nothing
+  EXPECT_EQ(seen, (std::vector<std::string>{"scroll 2", "turn -1"}));
+
+  seen.clear();
+  Tap({460, 740}, {460, 740});  // the button inside the sticker
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(seen.empty()) << "the nearer button takes the press";
+}
+
+TEST_F(UiEventsTest, TheWheelWithShiftOrControlIsATurnNotAScroll) {
+  rt::WindowEvent e;
+  e.kind = Kind::Wheel;
+  e.wheel = 1;
+  screen->display().Post(e);
+  driver.Step();
+  EXPECT_EQ(rt::Input::Get().scrollDelta(), 1);
+  EXPECT_EQ(rt::Input::Get().turnDelta(), 0);
+  e.shift = true;
+  screen->display().Post(e);
+  driver.Step();
+  EXPECT_EQ(rt::Input::Get().scrollDelta(), 0);
+  EXPECT_EQ(rt::Input::Get().turnDelta(), 1);
+  e.shift = false;
+  e.control = true;
+  e.wheel = -2;
+  screen->display().Post(e);
+  driver.Step();
+  EXPECT_EQ(rt::Input::Get().turnDelta(), -2);
 }
 
 }  // namespace
