@@ -12,6 +12,7 @@ std::vector<PictureRecipe> AllPictures() {
   AddBackgroundPictures(out);
   AddMenuPictures(out);
   AddFieldPictures(out);
+  AddPhotoBoothPictures(out);
   return out;
 }
 

@@ -35,6 +35,9 @@ void AddUiPictures(std::vector<PictureRecipe>& out);
 void AddBackgroundPictures(std::vector<PictureRecipe>& out);
 void AddMenuPictures(std::vector<PictureRecipe>& out);
 void AddFieldPictures(std::vector<PictureRecipe>& out);
+// Photo-booth sticker balloons and thumbnails (drawn from the character and badge pictures,
+// so it comes after them).
+void AddPhotoBoothPictures(std::vector<PictureRecipe>& out);
 
 // Shared drawings. Each draws into a 256 x 256 design box at the current
 // transform; callers translate and scale to place them.

@@ -5,6 +5,7 @@
 #include <functional>
 #include <numbers>
 #include <tuple>
+#include <utility>
 
 #include "pictures.hpp"
 #include "shapes.hpp"
@@ -239,6 +240,119 @@ void IconCamera(const IconPen& p) {
     cairo_fill(p.cr);
     Gloss(p.cr, -4, 0, 4, 3, 0.9);
   }
+}
+
+// Two half circles chasing each other: front camera to back and back again.
+void IconSwitchCamera(const IconPen& p) {
+  constexpr double kR = 30;
+  for (int half = 0; half < 2; ++half) {
+    const double a0 = half * kPi + 0.35, a1 = a0 + kPi - 0.7;
+    cairo_new_path(p.cr);
+    cairo_arc(p.cr, 0, 0, kR, a0, a1);
+    p.Line(11);
+    const double px = kR * std::cos(a1), py = kR * std::sin(a1);
+    const double tx = -std::sin(a1), ty = std::cos(a1);
+    const double nx = std::cos(a1), ny = std::sin(a1);
+    cairo_new_path(p.cr);
+    cairo_move_to(p.cr, px + tx * 17, py + ty * 17);
+    cairo_line_to(p.cr, px + nx * 15 - tx * 3, py + ny * 15 - ty * 3);
+    cairo_line_to(p.cr, px - nx * 15 - tx * 3, py - ny * 15 - ty * 3);
+    cairo_close_path(p.cr);
+    p.Fill();
+  }
+  cairo_new_path(p.cr);
+  Circle(p.cr, 0, 0, 9);
+  p.Fill();
+}
+
+// A smiling face: the stickers.
+void IconSticker(const IconPen& p) {
+  cairo_new_path(p.cr);
+  Circle(p.cr, 0, 0, 36);
+  p.Fill();
+  if (p.outlinePass) return;
+  SetColour(p.cr, p.outline);
+  for (double x : {-13.0, 13.0}) {
+    cairo_new_path(p.cr);
+    Ellipse(p.cr, x, -9, 5, 7);
+    cairo_fill(p.cr);
+  }
+  cairo_new_path(p.cr);
+  cairo_arc(p.cr, 0, 4, 19, 0.25, kPi - 0.25);
+  cairo_set_line_width(p.cr, 6);
+  cairo_set_line_cap(p.cr, CAIRO_LINE_CAP_ROUND);
+  cairo_stroke(p.cr);
+}
+
+void IconTrash(const IconPen& p) {
+  cairo_new_path(p.cr);
+  RoundedRect(p.cr, -10, -40, 20, 10, 4);
+  p.Fill();
+  cairo_new_path(p.cr);
+  RoundedRect(p.cr, -34, -32, 68, 12, 5);
+  p.Fill();
+  cairo_new_path(p.cr);
+  cairo_move_to(p.cr, -27, -16);
+  cairo_line_to(p.cr, 27, -16);
+  cairo_line_to(p.cr, 21, 38);
+  cairo_line_to(p.cr, -21, 38);
+  cairo_close_path(p.cr);
+  p.Fill();
+  if (p.outlinePass) return;
+  SetColour(p.cr, p.outline);
+  cairo_set_line_width(p.cr, 5);
+  cairo_set_line_cap(p.cr, CAIRO_LINE_CAP_ROUND);
+  for (double x : {-11.0, 0.0, 11.0}) {
+    cairo_new_path(p.cr);
+    cairo_move_to(p.cr, x, -6);
+    cairo_line_to(p.cr, x * 0.85, 28);
+    cairo_stroke(p.cr);
+  }
+}
+
+// An arrow down into a tray: keep the photo.
+void IconSave(const IconPen& p) {
+  cairo_new_path(p.cr);
+  cairo_move_to(p.cr, 0, -36);
+  cairo_line_to(p.cr, 0, 8);
+  p.Line(13);
+  cairo_new_path(p.cr);
+  cairo_move_to(p.cr, -20, -6);
+  cairo_line_to(p.cr, 0, 18);
+  cairo_line_to(p.cr, 20, -6);
+  cairo_close_path(p.cr);
+  p.Fill();
+  cairo_new_path(p.cr);
+  cairo_move_to(p.cr, -34, 14);
+  cairo_line_to(p.cr, -34, 34);
+  cairo_line_to(p.cr, 34, 34);
+  cairo_line_to(p.cr, 34, 14);
+  cairo_set_line_join(p.cr, CAIRO_LINE_JOIN_ROUND);
+  p.Line(10);
+}
+
+// Three joined dots: hand the photo to another app.
+void IconShare(const IconPen& p) {
+  cairo_new_path(p.cr);
+  cairo_move_to(p.cr, 22, -24);
+  cairo_line_to(p.cr, -20, 0);
+  cairo_line_to(p.cr, 22, 24);
+  p.Line(8);
+  for (auto [x, y] : {std::pair{22.0, -24.0}, {-20.0, 0.0}, {22.0, 24.0}}) {
+    cairo_new_path(p.cr);
+    Circle(p.cr, x, y, 12);
+    p.Fill();
+  }
+}
+
+void IconCross(const IconPen& p) {
+  cairo_new_path(p.cr);
+  cairo_move_to(p.cr, -24, -24);
+  cairo_line_to(p.cr, 24, 24);
+  cairo_move_to(p.cr, 24, -24);
+  cairo_line_to(p.cr, -24, 24);
+  cairo_set_line_cap(p.cr, CAIRO_LINE_CAP_ROUND);
+  p.Line(14);
 }
 
 void IconPlus(const IconPen& p) {
@@ -614,6 +728,15 @@ void AddUiPictures(std::vector<PictureRecipe>& out) {
   round("button_previous", "round orange button with a left chevron", palette::kOrange, IconPrevious);
   out.push_back(GreyedVariant(out.back(), "greyed previous button, at the first page"));
   round("button_photo", "round pink button with a camera", Hex(0xF57AA6), IconCamera);
+  round("button_switch_camera", "round blue button with two chasing arrows: the other camera", palette::kBlue,
+        IconSwitchCamera);
+  round("button_sticker", "round orange button with a smiling face: the stickers", palette::kOrange, IconSticker);
+  round("button_trash", "round red button with a dustbin: remove the sticker", Hex(0xF2664B), IconTrash);
+  labelled("button_save", "green button with an arrow into a tray and \"Simpan\"", palette::kGreen, IconSave,
+           "Simpan");
+  labelled("button_share", "blue button with three joined dots and \"Bagikan\"", palette::kBlue, IconShare,
+           "Bagikan");
+  labelled("button_discard", "red button with a cross and \"Buang\"", Hex(0xF2664B), IconCross, "Buang");
   round("button_sound_on", "round teal button with a sounding speaker", palette::kTeal, IconSoundOn);
   round("button_sound_off", "round grey button with a muted speaker", Hex(0xA9A39E), IconSoundOff);
   round("button_music_on", "round purple button with a music note", palette::kPurple, IconMusic);

@@ -31,6 +31,7 @@ bool IsNumber(const std::string& s) {
 struct FaceTrackerService::Impl {
   std::string modelPath = FaceTracker::DefaultModelPath();
   FaceCameraChoice choice;
+  FaceCameraRequest request;
   std::unique_ptr<FaceTracker> tracker;  // used by the worker only while it runs
   std::unique_ptr<CameraFeed> feed;
   bool waitForResults = false;
@@ -222,8 +223,11 @@ bool FaceTrackerService::SetFlashlight(bool on) {
   return false;
 }
 
+const FaceCameraRequest& FaceTrackerService::LastCameraRequest() const { return impl_->request; }
+
 bool FaceTrackerService::SetupCamera(int width, int height, int fps, bool front) {
   auto& d = *impl_;
+  d.request = {width, height, fps, front, d.request.calls + 1};
   d.StopWorker();
   if (d.feed) d.feed->Stop();
   d.feed.reset();

@@ -40,6 +40,13 @@ struct FaceSnapshot {
   FaceCameraIntrinsics camera;   // the intrinsics the pose was found with
 };
 
+// What the last SetupCamera call asked for.
+struct FaceCameraRequest {
+  int width = 0, height = 0, fps = 0;
+  bool front = true;
+  int calls = 0;  // SetupCamera calls so far
+};
+
 class FaceTrackerService {
  public:
   using PreviewStarted = std::function<void(std::shared_ptr<const Texture> picture, int rotationDegrees)>;
@@ -69,6 +76,8 @@ class FaceTrackerService {
   // a file or folder has its own), the front camera or the back one. False (logged) when
   // the camera cannot be opened. The preview-started slot is called with the first picture.
   bool SetupCamera(int width, int height, int fps, bool front);
+  // The last camera set-up asked for (also when the camera could not be opened).
+  const FaceCameraRequest& LastCameraRequest() const;
   // The single preview-started slot: setting it replaces any earlier callback. It is called
   // on the main thread with the camera picture (a texture kept up to date with every new
   // frame) and its rotation in degrees (0 for desktop cameras).

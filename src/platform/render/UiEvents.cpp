@@ -149,6 +149,10 @@ void UiEvents::Submit(const std::vector<WidgetBox>& widgets, bool space) {
       Press(*f);
       return;
     }
+    if (f) {  // a text field of no form: Return ends its editing
+      SetFocus(nullptr);
+      return;
+    }
   }
   for (const WidgetBox& w : widgets) {
     auto* b = w.object->GetComponent<Button>();

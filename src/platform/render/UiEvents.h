@@ -16,7 +16,8 @@
 //   form), or closes the focused drop-down's open list; Space toggles a focused toggle or
 //   opens and closes a focused drop-down. With no form on
 //   screen and nothing focused, Return or Space clicks the first interactable, visible
-//   button in hierarchy order.
+//   button in hierarchy order; Return in a text field of no form with a main button ends
+//   its editing (takes the focus away).
 // - Scroll lists scroll with the wheel over them and with a press dragged across them (a
 //   drag of more than a few pixels is no click).
 // - Pointer steering (on unless switched off): while a press that began on no button or

@@ -1,6 +1,8 @@
 #pragma once
 // Base of everything the runtime owns (objects, components), with weak references that
 // turn empty once the target is gone, so stale scene references never dangle.
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 namespace rt {
@@ -13,9 +15,16 @@ class Object {
   Object& operator=(const Object&) = delete;
 
   std::weak_ptr<Object*> Token() const { return token_; }
+  // A number no other object of this process has (counted from 1).
+  std::uint64_t GetInstanceID() const { return instanceId_; }
 
  private:
+  static std::uint64_t NextInstanceId() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+  }
   std::shared_ptr<Object*> token_;
+  std::uint64_t instanceId_ = NextInstanceId();
 };
 
 // Weak reference to a runtime object: empty once the object has been destroyed.
