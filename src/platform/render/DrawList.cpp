@@ -394,14 +394,14 @@ void CollectFieldTexts(const WidgetBox& w, const Color& tint, const Selectable* 
   if (auto* field = Enabled<InputField>(o)) {
     bool focus = field == focused && field->isFocused();
     int caret = focus && CaretShown() ? int(field->caret()) : -1;
+    const auto align = field->centerText ? DrawItem::Align::Center : DrawItem::Align::Left;
     if (field->text().empty()) {
-      AddText(w, field->placeholder, field->fontSize, Tinted(field->placeholderColor, w.alpha, tint),
-              DrawItem::Align::Left, 24, field, out);
-      if (caret >= 0) AddText(w, "", field->fontSize, Tinted(field->textColor, w.alpha, tint), DrawItem::Align::Left, 24,
-                              field, out, 0);
+      AddText(w, field->placeholder, field->fontSize, Tinted(field->placeholderColor, w.alpha, tint), align, 24, field,
+              out);
+      if (caret >= 0) AddText(w, "", field->fontSize, Tinted(field->textColor, w.alpha, tint), align, 24, field, out, 0);
     } else {
-      AddText(w, field->text(), field->fontSize, Tinted(field->textColor, w.alpha, tint), DrawItem::Align::Left, 24,
-              field, out, caret, focus && field->allSelected());
+      AddText(w, field->text(), field->fontSize, Tinted(field->textColor, w.alpha, tint), align, 24, field, out, caret,
+              focus && field->allSelected());
     }
   }
   if (auto* drop = Enabled<Dropdown>(o)) {

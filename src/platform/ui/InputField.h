@@ -21,6 +21,7 @@ class InputField : public Selectable {
   Color textColor{0.29f, 0.16f, 0.07f, 1};
   Color placeholderColor{0.55f, 0.45f, 0.38f, 0.8f};
   std::size_t characterLimit = 0;  // code points; 0: no limit
+  bool centerText = false;         // drawn centred in the field rather than from the left
 
   Notification<const std::string&> onValueChanged;
   // Fired when the field loses the focus.

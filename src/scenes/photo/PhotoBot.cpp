@@ -1,0 +1,229 @@
+#include "scenes/photo/PhotoBot.h"
+
+#include <functional>
+#include <vector>
+
+#include "ar/photo/ScreenshotValidation.h"
+#include "ar/photo/ViewBalloon.h"
+#include "platform/face/FaceTrackerService.h"
+#include "platform/input/Input.h"
+#include "platform/render/DrawList.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Scene.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui_panels/Panels.h"
+#include "scenes/photo/PhotoScene.h"
+
+namespace scenes {
+namespace {
+
+constexpr int kWidth = 720, kHeight = 1280;
+constexpr float kPause = 0.35f;        // between two actions
+constexpr float kFaceTimeout = 60;     // game seconds to wait for a face
+constexpr const char* kFirstSticker = "Bebek";
+constexpr const char* kSecondSticker = "Keju";
+
+class PhotoBot : public rt::Component {
+ public:
+  bool finished = false;
+  std::string failure;
+
+  void Update() override {
+    if (finished || !failure.empty()) return;
+    const float dt = rt::Engine::Get().deltaTime();
+    waited_ += dt;
+    auto& in = rt::Input::Get();
+    if (!moves_.empty()) {  // a drag: one step a frame, then the release
+      const rt::Vec2 to = moves_.front();
+      moves_.erase(moves_.begin());
+      in.PointerMove(to);
+      if (moves_.empty()) release_ = [&in, to] { in.PointerUp(to); };
+      return;
+    }
+    if (release_) {
+      release_();
+      release_ = nullptr;
+      wait_ = kPause;
+      return;
+    }
+    if (wait_ > 0) {
+      wait_ -= dt;
+      return;
+    }
+    rt::LayoutWidgets(rt::Engine::Get().scenes(), kWidth, kHeight, widgets_);
+    for (const rt::WidgetBox& w : widgets_)
+      if (auto* p = w.object->GetComponent<rt::UIPanel>();
+          p && (p->state() == rt::UIPanel::State::Showing || p->state() == rt::UIPanel::State::Hiding))
+        return;
+    Step();
+  }
+
+ private:
+  void Next() {
+    ++step_;
+    waited_ = 0;
+    wait_ = kPause;
+  }
+  void Fail(std::string why) {
+    failure = std::move(why);
+    rt::Log::Warning("Bot: " + failure);
+  }
+
+  void Step() {
+    switch (step_) {
+      case 0: {  // a face in the picture
+        float points[60];
+        auto* faces = rt::FaceTrackerService::Find();
+        if (faces && faces->GetLandmarks(points) > 0) {
+          rt::Log::Info("Bot: a face is found");
+          return Next();
+        }
+        if (waited_ > kFaceTimeout) Fail("no face was found in the camera picture");
+        return;
+      }
+      case 1:
+        if (Tap("Sticker_Button")) Next();
+        return;
+      case 2:  // the tutorial, the first time the stickers open
+        if (Visible("Tutorial_Close")) {
+          Tap("Tutorial_Close");
+          return;
+        }
+        if (Tap(kFirstSticker)) Next();
+        return;
+      case 3:  // the new balloon's text is being edited
+        if (!TypeIntoFocusedField("Halo!")) return Fail("the first balloon takes no text");
+        return Next();
+      case 4:
+        if (Drag(Balloon(0), {-150, 210})) Next();
+        return;
+      case 5:
+        if (Tap(kSecondSticker)) Next();
+        return;
+      case 6:
+        if (Drag(Balloon(1), {120, -30})) Next();
+        return;
+      case 7:  // a little smaller and turned, by the wheel
+        if (Wheel(Balloon(1), -2, false)) Next();
+        return;
+      case 8:
+        if (Wheel(Balloon(1), 1, true)) Next();
+        return;
+      case 9:
+        if (Tap("Photo_Button")) Next();
+        return;
+      case 10:
+        if (Tap("Save_Button")) Next();
+        else if (waited_ > 5) Fail("the photo was not shown for approval");
+        return;
+      case 11:
+        if (auto* v = gameObject().scene().FindComponent<ScreenshotValidation>(); v && !v->approvalShown()) {
+          rt::Log::Info("Bot: the photo is saved");
+          finished = true;
+        }
+        return;
+    }
+  }
+
+  // The index-th balloon placed, if it is on screen.
+  const rt::WidgetBox* Balloon(std::size_t index) const {
+    std::size_t n = 0;
+    for (const rt::WidgetBox& w : widgets_)
+      if (w.object->GetComponent<ViewBalloon>() && n++ == index) return &w;
+    return nullptr;
+  }
+
+  // A widget a person can see and reach: fully shown, and the topmost thing at its centre.
+  const rt::WidgetBox* Visible(const std::string& name) const {
+    for (const rt::WidgetBox& w : widgets_) {
+      if (w.object->name() != name || w.alpha < 0.99f || !w.blocksRaycasts || !w.groupsInteractable) continue;
+      if (w.clipped && !w.clip.Contains(w.rect.center())) continue;
+      rt::HitResult hit = rt::HitTest(widgets_, w.rect.center());
+      for (rt::Transform* t = hit.widget ? &hit.widget->transform() : nullptr; t; t = t->parent())
+        if (&t->gameObject() == w.object) return &w;
+    }
+    return nullptr;
+  }
+
+  bool TapAt(rt::Vec2 at) {
+    auto& in = rt::Input::Get();
+    in.PointerMove(at);
+    in.PointerDown(at);
+    release_ = [&in, at] { in.PointerUp(at); };
+    return true;
+  }
+
+  bool Tap(const std::string& name) {
+    const rt::WidgetBox* w = Visible(name);
+    return w && TapAt(w->rect.center());
+  }
+
+  // Replaces the focused field's text, then ends the editing with Return.
+  bool TypeIntoFocusedField(const std::string& text) {
+    for (const rt::WidgetBox& w : widgets_) {
+      auto* field = w.object->GetComponent<rt::InputField>();
+      if (!field || !field->isFocused()) continue;
+      auto& in = rt::Input::Get();
+      in.PressEditKey(rt::EditKey::SelectAll);
+      in.TypeText(text);
+      in.PressKey(rt::KeyCode::Return);
+      release_ = [&in] { in.ReleaseKey(rt::KeyCode::Return); };
+      return true;
+    }
+    return false;
+  }
+
+  // Presses the balloon's picture away from its text and moves it by `by` in a few steps.
+  bool Drag(const rt::WidgetBox* balloon, rt::Vec2 by) {
+    if (!balloon) return false;
+    const rt::Vec2 from{balloon->rect.x + balloon->rect.width * 0.16f, balloon->rect.y + balloon->rect.height * 0.2f};
+    auto& in = rt::Input::Get();
+    in.PointerMove(from);
+    in.PointerDown(from);
+    moves_.clear();
+    for (int i = 1; i <= 4; ++i) moves_.push_back({from.x + by.x * float(i) / 4, from.y + by.y * float(i) / 4});
+    return true;
+  }
+
+  bool Wheel(const rt::WidgetBox* balloon, float notches, bool turn) {
+    if (!balloon) return false;
+    auto& in = rt::Input::Get();
+    const rt::Vec2 at{balloon->rect.x + balloon->rect.width * 0.16f, balloon->rect.y + balloon->rect.height * 0.2f};
+    in.PointerMove(at);
+    in.Scroll(notches, turn);
+    wait_ = kPause;
+    return true;
+  }
+
+  int step_ = 0;
+  float wait_ = 1;
+  float waited_ = 0;
+  std::function<void()> release_;
+  std::vector<rt::Vec2> moves_;
+  std::vector<rt::WidgetBox> widgets_;
+};
+
+PhotoBot* Find(rt::Engine& engine) {
+  rt::Scene* scene = engine.scenes().GetSceneByName(kPhotoScene);
+  return scene ? scene->FindComponent<PhotoBot>() : nullptr;
+}
+
+}  // namespace
+
+void AttachPhotoBot(rt::Engine& engine) {
+  if (rt::Scene* scene = engine.scenes().GetSceneByName(kPhotoScene))
+    scene->CreateObject("Photo Bot").AddComponent<PhotoBot>();
+}
+
+bool PhotoBotFinished(rt::Engine& engine) {
+  PhotoBot* bot = Find(engine);
+  return bot && bot->finished;
+}
+
+std::string PhotoBotFailure(rt::Engine& engine) {
+  PhotoBot* bot = Find(engine);
+  return bot ? bot->failure : std::string();
+}
+
+}  // namespace scenes
