@@ -185,10 +185,11 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 
-  // Head-steered play: the face tracker on the chosen camera (the front webcam by default).
+  // The face tracker (the photo booth, head-steered play) opens the chosen camera, by
+  // default the front webcam, when a scene sets it up.
+  auto& faces = rt::FaceTrackerService::Install(engine);
+  faces.SetCameraChoice({options.CameraName(), options.fixedDt, 30});
   if (headSteers) {
-    auto& faces = rt::FaceTrackerService::Install(engine);
-    faces.SetCameraChoice({options.CameraName(), options.fixedDt, 30});
     if (faces.Initialize() < 0) {
       std::cerr << "glintmask: --steer head: the face tracker cannot start (see the log above)\n";
       return 1;

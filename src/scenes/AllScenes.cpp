@@ -11,6 +11,7 @@
 #include "scenes/menu/LeaderboardScene.h"
 #include "scenes/menu/LoginScene.h"
 #include "scenes/menu/SplashScene.h"
+#include "scenes/photo/PhotoScene.h"
 #include "scenes/scan/ScanScene.h"
 #include "scenes/shell/ShellScenes.h"
 
@@ -56,6 +57,7 @@ void RegisterAllScenes(rt::SceneManager& scenes) {
   RegisterBebekScene(scenes);
   RegisterScanScene(scenes);
   RegisterGajahScene(scenes);
+  RegisterPhotoScene(scenes);
   scenes.Register(kSplashScene, BuildSplashScene);
   scenes.Register(kLoginScene, BuildLoginScene);
   scenes.Register(kLeaderboardScene, BuildLeaderboardScene);

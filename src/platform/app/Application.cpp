@@ -12,6 +12,7 @@ struct State {
   std::string version = GLINTMASK_VERSION;
   std::string clipboard;
   std::function<void(const std::string&)> opened;
+  int targetFrameRate = 0;
 };
 
 State& S() {
@@ -41,6 +42,9 @@ void Application::Quit() {
   Log::Info("Quitting");
   if (Engine::Exists()) Engine::Get().RequestQuit();
 }
+
+void Application::SetTargetFrameRate(int fps) { S().targetFrameRate = fps; }
+int Application::targetFrameRate() { return S().targetFrameRate; }
 
 const std::string& Application::version() { return S().version; }
 void Application::SetVersionForTesting(std::string version) {

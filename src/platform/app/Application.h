@@ -29,6 +29,11 @@ class Application {
   // Ends the game at the end of this frame.
   static void Quit();
 
+  // The frame rate a scene asks the game loop for (frames a second; 0 or less: the loop's
+  // own, 60). The loop never runs faster than 60.
+  static void SetTargetFrameRate(int fps);
+  static int targetFrameRate();
+
   // The installed application's version text, e.g. "0.1.0" (set by the build, in one place).
   static const std::string& version();
   // Tests stand in another installed version; empty restores the build's.

@@ -3,6 +3,7 @@
 // pixelWidth x pixelHeight pixels. Screen points are in pixels from the bottom-left corner;
 // their z is the distance in front of the camera (world units). A camera looks along its
 // transform's +z axis with +y up.
+#include <cstdint>
 #include <vector>
 
 #include "platform/runtime/Component.h"
@@ -45,6 +46,11 @@ class Camera : public Component {
   float farClipPlane = 1000;
   int pixelWidth = 720;
   int pixelHeight = 1280;
+  // The object layers (GameObject::layer, 0..31) this camera draws: bit n for layer n.
+  std::uint32_t cullingMask = 0xffffffffu;
+  // Cameras draw their meshes in ascending depth, each camera's over the ones before.
+  float depth = 0;
+  bool Sees(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer & 1u) != 0; }
 
   float aspect() const { return pixelHeight > 0 ? float(pixelWidth) / float(pixelHeight) : 1.0f; }
 

@@ -146,6 +146,7 @@ struct FaceTrackerService::Impl {
       dst[2] = src[0];
       dst[3] = 255;
     }
+    ++picture->revision;  // the front end uploads the new pixels
     if (preview && !previewCalled) {
       previewCalled = true;
       // The slot may be replaced from inside the callback; call a copy.

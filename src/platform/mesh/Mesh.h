@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/Bounds.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
 #include "platform/ui/Graphic.h"
@@ -23,7 +24,9 @@ struct Mesh {
   std::string name;
   std::vector<Vec3> positions;  // local space
   std::vector<MeshPart> parts;
+  Bounds bounds;  // of `positions`, as of the last RecalculateBounds
   std::size_t TriangleCount() const;
+  void RecalculateBounds();
 };
 
 class MeshRenderer : public Component {

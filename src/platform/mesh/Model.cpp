@@ -23,6 +23,19 @@ std::size_t Mesh::TriangleCount() const {
   return n;
 }
 
+void Mesh::RecalculateBounds() {
+  if (positions.empty()) {
+    bounds = {};
+    return;
+  }
+  Vec3 lo = positions.front(), hi = lo;
+  for (const Vec3& p : positions) {
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+  }
+  bounds = Bounds((lo + hi) * 0.5f, hi - lo);
+}
+
 const AnimationClip* ModelAsset::FindClip(std::string_view clipName) const {
   for (const auto& c : clips)
     if (c.name == clipName) return &c;

@@ -216,7 +216,7 @@ void CollectSprites(const SceneManager& scenes, int width, int height, FrameDraw
   for (Scene* scene : scenes.AllScenes())
     for (auto& obj : scene->objects()) {
       GameObject& o = *obj;
-      if (!o.activeInHierarchy()) continue;
+      if (!o.activeInHierarchy() || !cam->Sees(o.layer)) continue;
       for (auto& c : o.components()) {
         auto* s = dynamic_cast<SpriteRenderer*>(c.get());
         if (!s || !s->enabled() || Blank(s->sprite) || s->color.a <= 0) continue;
@@ -281,11 +281,8 @@ Affine WorldMatrix(const Transform& t) {
 Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
-void CollectMeshes(const SceneManager& scenes, int width, int height, FrameDrawList& out) {
-  out.vertices.clear();
-  out.triangleCount = 0;
-  Camera* cam = DrawingCamera();
-  if (!cam || cam->pixelWidth <= 0 || cam->pixelHeight <= 0) return;
+void CollectMeshesOf(const Camera* cam, const SceneManager& scenes, int width, int height, FrameDrawList& out) {
+  if (cam->pixelWidth <= 0 || cam->pixelHeight <= 0) return;
   const Matrix4x4 viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
   const Vec3 eye = cam->transform().position();
   const Quat camRot = cam->transform().rotation();
@@ -305,7 +302,7 @@ void CollectMeshes(const SceneManager& scenes, int width, int height, FrameDrawL
   for (Scene* scene : scenes.AllScenes())
     for (auto& obj : scene->objects()) {
       GameObject& o = *obj;
-      if (!o.activeInHierarchy()) continue;
+      if (!o.activeInHierarchy() || !cam->Sees(o.layer)) continue;
       for (auto& c : o.components()) {
         auto* r = dynamic_cast<MeshRenderer*>(c.get());
         if (!r || !r->enabled() || !r->mesh || r->color.a <= 0) continue;
@@ -360,8 +357,19 @@ void CollectMeshes(const SceneManager& scenes, int width, int height, FrameDrawL
     for (const MeshVertex& v : t.v) out.vertices.push_back(v);
   item.vertexCount = out.vertices.size() - item.firstVertex;
   item.rect = {0, 0, float(width), float(height)};
-  out.triangleCount = tris.size();
+  out.triangleCount += tris.size();
   out.items.push_back(std::move(item));
+}
+
+void CollectMeshes(const SceneManager& scenes, int width, int height, FrameDrawList& out) {
+  out.vertices.clear();
+  out.triangleCount = 0;
+  thread_local std::vector<const Camera*> cameras;
+  cameras.clear();
+  for (const Camera* c : Camera::allCameras())
+    if (c->isActiveAndEnabled()) cameras.push_back(c);
+  std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  for (const Camera* cam : cameras) CollectMeshesOf(cam, scenes, width, height, out);
 }
 
 Color Tinted(Color c, float alpha, Color tint) {
