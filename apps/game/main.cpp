@@ -22,6 +22,7 @@
 #include "platform/face/FaceTrackerService.h"
 #include "platform/render/Screen.h"
 #include "platform/render/UiEvents.h"
+#include "platform/share/ShareService.h"
 #include "platform/ui_panels/Panels.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
   const bool fromSplash = options.scene == scenes::kSplashScene;
   const bool menuBot = options.bot && (fromSplash || options.scene == scenes::kLoginScene);
   if (options.bot && !menuBot && !scenes::HasSceneBot(options.scene)) {
-    std::cerr << "glintmask: --bot plays the animal games and, from " << scenes::kSplashScene << " or "
+    std::cerr << "glintmask: --bot plays the animal games, the photo booth and, from " << scenes::kSplashScene << " or "
               << scenes::kLoginScene << ", the way in; not '" << options.scene << "'\n";
     return 2;
   }
@@ -167,6 +168,12 @@ int main(int argc, char** argv) {
   // Addresses open in the desktop's browser; headless runs only record them.
   if (!options.headless) rt::Application::SetBackend(rt::SdlApplicationBackend());
   rt::Application::SetOpenedHook([](const std::string& url) { rt::Trace::Emit("open_url", {{"url", url}}); });
+  // Shared photos go to the desktop's file opener; headless runs only record the hand-over.
+  if (options.headless)
+    rt::ShareService::SetLauncher([](const std::vector<std::string>& argv, std::string&) {
+      rt::Log::Info("Share: a headless run starts no " + argv.front());
+      return true;
+    });
 
   auto& scenes = engine.scenes();
   scenes::RegisterAllScenes(scenes);
@@ -248,6 +255,16 @@ int main(int argc, char** argv) {
         scenes::AttachSceneBot(engine, options.scene, /*steers=*/!headSteers);
         botSceneId = playing->id();
         retryPressed = false;
+      }
+      if (auto why = scenes::SceneBotFailure(engine, options.scene); !why.empty()) {
+        std::cerr << "glintmask: the bot gave up: " << why << "\n";
+        ending = "bot_failed";
+        botFailed = true;
+        break;
+      }
+      if (scenes::SceneBotFinished(engine, options.scene)) {
+        ending = "bot_done";
+        break;
       }
     }
     if (headSteers) {

@@ -11,6 +11,7 @@
 #include "scenes/menu/LeaderboardScene.h"
 #include "scenes/menu/LoginScene.h"
 #include "scenes/menu/SplashScene.h"
+#include "scenes/photo/PhotoBot.h"
 #include "scenes/photo/PhotoScene.h"
 #include "scenes/scan/ScanScene.h"
 #include "scenes/shell/ShellScenes.h"
@@ -30,6 +31,7 @@ constexpr SceneBot kBots[] = {
     {kKupuKupuScene, AttachKupuKupuBot},
     {kBebekScene, AttachBebekBot},
     {kGajahScene, AttachGajahBot},
+    {kPhotoScene, AttachPhotoBot},
 };
 
 // One row per game scene that the player's head can steer.
@@ -91,5 +93,13 @@ bool AttachHeadSteering(rt::Engine& engine, const std::string& scene) {
 }
 
 bool SceneGameOver(rt::Engine& engine, const std::string& scene) { return AnimalGameOver(engine, scene); }
+
+bool SceneBotFinished(rt::Engine& engine, const std::string& scene) {
+  return scene == kPhotoScene && PhotoBotFinished(engine);
+}
+
+std::string SceneBotFailure(rt::Engine& engine, const std::string& scene) {
+  return scene == kPhotoScene ? PhotoBotFailure(engine) : std::string();
+}
 
 }  // namespace scenes

@@ -20,4 +20,8 @@ std::string HeadSteeredScenes();
 bool AttachHeadSteering(rt::Engine& engine, const std::string& scene);
 // True once the loaded game scene has reached its result.
 bool SceneGameOver(rt::Engine& engine, const std::string& scene);
+// Bots with an end of their own (the photo booth's saves its photo): true once it is
+// reached; the reason when the bot gave up, else empty.
+bool SceneBotFinished(rt::Engine& engine, const std::string& scene);
+std::string SceneBotFailure(rt::Engine& engine, const std::string& scene);
 }  // namespace scenes

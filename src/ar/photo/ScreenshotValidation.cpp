@@ -107,9 +107,10 @@ void ScreenshotValidation::Say(const std::string& text) {
   auto* label = _message.get();
   if (!label) return;
   label->text = text;
-  label->gameObject().SetActive(true);
+  rt::GameObject* shown = _messageObject ? _messageObject.get() : &label->gameObject();
+  shown->SetActive(true);
   const std::uint64_t serial = ++messageSerial_;
-  rt::Engine::Get().After(messageSeconds, rt::Ref<rt::Object>(this), [this, serial] {
-    if (serial == messageSerial_ && _message) _message->gameObject().SetActive(false);
+  rt::Engine::Get().After(messageSeconds, rt::Ref<rt::Object>(this), [this, serial, box = rt::Ref<rt::GameObject>(shown)] {
+    if (serial == messageSerial_ && box) box->SetActive(false);
   });
 }

@@ -19,8 +19,9 @@ class ScreenshotValidation : public rt::Component {
   rt::Ref<rt::RectTransform> _imageContainer;
   rt::Ref<rt::RawImage> _previewImage;
   // A short line for the player about what became of the photo (where it was saved, why it
-  // could not be shared); may be unassigned.
+  // could not be shared), shown on `_messageObject` for a few seconds; may be unassigned.
   rt::Ref<rt::Text> _message;
+  rt::Ref<rt::GameObject> _messageObject;
   float messageSeconds = 4;
 
   void Start() override;

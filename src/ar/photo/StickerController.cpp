@@ -18,10 +18,10 @@ void StickerController::LoadAllSticker() {
   if (!Sticker_Thumbnail || !_photoStickerSO) return;
   auto& pool = rt::Engine::Get().pool();
   for (const StickerData& data : _photoStickerSO->_stickerData) {
-    rt::GameObject& copy = pool.Spawn(*Sticker_Thumbnail, {0, 0, 0}, {}, _stickerContainer.get());
+    rt::GameObject& copy = pool.Spawn(*Sticker_Thumbnail, {0, 0, 0}, {}, _stickerContainer);
     auto* thumbnail = copy.GetComponentInChildren<StickerThumbnail>();
     if (!thumbnail) continue;
-    thumbnail->Init(data._thumbnail, data._sticker, _balloonContainer.get(), data._textBalloon, data._textColor,
+    thumbnail->Init(data._thumbnail, data._sticker, _balloonContainer, data._textBalloon, data._textColor,
                     data._yPos);
     copy.SetName(StickerTypeName(data._type));
     _stickerOptions.push_back(thumbnail);

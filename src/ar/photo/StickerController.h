@@ -12,8 +12,8 @@ class StickerThumbnail;
 class StickerController : public rt::Component {
  public:
   std::shared_ptr<const PhotoStickerSO> _photoStickerSO;
-  rt::Ref<rt::Transform> _stickerContainer;
-  rt::Ref<rt::Transform> _balloonContainer;
+  rt::Transform* _stickerContainer = nullptr;  // both in this component's scene
+  rt::Transform* _balloonContainer = nullptr;
   std::vector<rt::Ref<StickerThumbnail>> _stickerOptions;
   const rt::Prefab* Sticker_Thumbnail = nullptr;  // the thumbnail template
 

@@ -41,7 +41,7 @@ void StickerThumbnail::SpawnBalloon() {
     rt::Log::Warning("Sticker '" + gameObject().name() + "' has no balloon template");
     return;
   }
-  rt::GameObject& copy = rt::Engine::Get().pool().Spawn(*_modelViewBalloon, {0, 0, 0}, {}, _viewBalloonContainer.get());
+  rt::GameObject& copy = rt::Engine::Get().pool().Spawn(*_modelViewBalloon, {0, 0, 0}, {}, _viewBalloonContainer);
   // The copy lands at the container's origin whatever was moved last time.
   copy.transform().SetLocalPosition({0, 0, 0});
   ViewBalloon* balloon = copy.GetComponentInChildren<ViewBalloon>();

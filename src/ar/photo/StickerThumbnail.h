@@ -15,7 +15,7 @@ class StickerThumbnail : public rt::Component {
   rt::Ref<rt::Image> _stickerThumbnail;  // found at creation
   rt::Sprite _balloonSprite;
   rt::Ref<rt::Button> _stickerButton;  // found at creation
-  rt::Ref<rt::Transform> _viewBalloonContainer;
+  rt::Transform* _viewBalloonContainer = nullptr;  // owned by the scene, as this thumbnail is
   rt::Ref<ViewBalloon> _viewBalloon;
   std::string _textBalloon;
   rt::Color _textColor{0, 0, 0, 1};

@@ -3,6 +3,7 @@
 #include "ar/photo/ARPhotoEventManager.h"
 #include "platform/render/PictureSize.h"
 #include "platform/render/UiEvents.h"
+#include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Trace.h"
 #include "platform/ui/PointerEvents.h"

@@ -1,7 +1,7 @@
 // The booth's stickers and screen controls, from assets/ar/photo_stickers.json:
 //   "Balloon Canvas": the balloons the player places (dragged, scaled and turned by hand);
 //   "Controls Canvas": the buttons (back, camera switch, photo, stickers), the sticker strip,
-//   the sticker tutorial and its tips, and each balloon's trash button;
+//   the sticker tutorial and its tips; each balloon's trash button on a layer just over it;
 //   "Approval Canvas" (over the controls): the taken photo with save, share and discard;
 //   "Message Canvas" (over that): a short line about what became of the photo.
 // A photo leaves out the controls, approval and message layers.
@@ -36,6 +36,7 @@ namespace {
 using nlohmann::json;
 using menu::Widget;
 
+constexpr int kTrashLayer = kControlsLayer + 5;  // over the sticker strip
 constexpr int kApprovalLayer = kControlsLayer + 10;
 constexpr int kMessageLayer = kControlsLayer + 20;
 
@@ -86,13 +87,14 @@ rt::Button& PictureButton(rt::Scene& scene, const char* name, rt::Transform& par
   return button;
 }
 
-// A plain box with a text on it.
+// A plain box with a text on it; presses go through it to what lies under it.
 rt::GameObject& Note(rt::Scene& scene, const char* name, rt::Transform& parent, rt::Vec2 at, rt::Vec2 size,
                      const std::string& text, rt::Color box, rt::Color ink, int fontSize) {
   auto& o = Widget(scene, name, &parent, at, size);
   auto& back = o.AddComponent<rt::Image>();
   back.sprite = rt::Sprite();
   back.color = box;
+  back.raycastTarget = false;
   auto& label = scene.CreateObject(std::string(name) + "_Text", &o.transform());
   label.AddComponent<rt::RectTransform>().sizeDelta = size;
   auto& t = label.AddComponent<rt::Text>();
@@ -112,6 +114,7 @@ void BuildPhotoControls(PhotoSceneParts& parts) {
   const json balloon = data.value("balloon", json::object());
   const json strip = data.value("strip", json::object());
   auto& store = scene.CreateObject("Sticker Templates").AddComponent<PrefabStore>();
+  menu::MenuSounds(false);  // the buttons' click
 
   // The balloon template: its picture takes presses and gestures; the text field and the
   // trash button sit on it, the trash button on the controls' layer so no photo shows it.
@@ -126,9 +129,7 @@ void BuildPhotoControls(PhotoSceneParts& parts) {
   rt::Prefab& balloonTemplate = store.Add("ViewBalloon", [=](rt::GameObject& o) {
     rt::Scene& s = o.scene();
     o.AddComponent<rt::RectTransform>().sizeDelta = {420, 320};
-    auto& picture = o.AddComponent<rt::Image>();
-    picture.sprite = rt::Sprite();
-    picture.color = rt::Color::Clear();
+    auto& picture = o.AddComponent<rt::Image>();  // shows the sticker's picture once placed
     o.AddComponent<rt::PointerEvents>();
     auto& gestures = o.AddComponent<StickerGestures>();
     gestures.minScale = minScale;
@@ -144,7 +145,7 @@ void BuildPhotoControls(PhotoSceneParts& parts) {
     field.centerText = true;
 
     auto& trash = Widget(s, "Trash_Button", &o.transform(), trashAt, {trashSize, trashSize});
-    trash.AddComponent<rt::Canvas>().sortingOrder = kControlsLayer;
+    trash.AddComponent<rt::Canvas>().sortingOrder = kTrashLayer;
     trash.AddComponent<rt::Image>().sprite = rt::Sprite("button_trash");
     auto& trashButton = trash.AddComponent<rt::Button>();
     trash.AddComponent<TrashButton>();
@@ -204,8 +205,8 @@ void BuildPhotoControls(PhotoSceneParts& parts) {
   rt::Button& tutorialClose = menu::TextButton(scene, "Tutorial_Close", tutorialPanel.transform(), {0, -165},
                                                {240, 90}, "button_wide_green", texts("tutorialClose"), 34);
 
-  auto& tips = Note(scene, "Sticker_Tips", c, {0, 420}, {660, 110}, texts("tips"), {1, 0.97f, 0.88f, 0.9f},
-                    menu::kInk, 26);
+  auto& tips = Note(scene, "Sticker_Tips", c, {-100, 450}, {460, 130}, texts("tips"), {1, 0.97f, 0.88f, 0.9f},
+                    menu::kInk, 24);
   tips.SetActive(false);
 
   // The approval overlay.
@@ -239,7 +240,7 @@ void BuildPhotoControls(PhotoSceneParts& parts) {
   auto& logic = scene.CreateObject("Photo Screen");
   logic.SetActive(false);
   auto& capturer = logic.AddComponent<rt::ScreenCapturer>();
-  capturer.hiddenLayers = {kControlsLayer, kApprovalLayer, kMessageLayer};
+  capturer.hiddenLayers = {kControlsLayer, kTrashLayer, kApprovalLayer, kMessageLayer};
   capturer.resolutions.clear();
   for (const json& r : data.value("capture", json::object()).value("resolutions", json::array()))
     capturer.resolutions.push_back({r.value("width", 0), r.value("height", 0), r.value("active", true)});
@@ -251,6 +252,7 @@ void BuildPhotoControls(PhotoSceneParts& parts) {
   validation._imageContainer = container.GetComponent<rt::RectTransform>();
   validation._previewImage = &previewImage;
   validation._message = message.GetComponentInChildren<rt::Text>(true);
+  validation._messageObject = &message;
   validation.messageSeconds = data.value("messageSeconds", 4.0f);
   save.onClick.AddListener([&validation] { validation.OnSaveCallback(); });
   share.onClick.AddListener([&validation] { validation.OnShareCallback(); });
