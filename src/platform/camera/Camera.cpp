@@ -76,6 +76,17 @@ Matrix4x4 Matrix4x4::Inverse() const {
   return r;
 }
 
+Matrix4x4 Matrix4x4::Rotation(Quat q) {
+  Matrix4x4 r = Identity();
+  const Vec3 axes[3] = {q.Rotate({1, 0, 0}), q.Rotate({0, 1, 0}), q.Rotate({0, 0, 1})};
+  for (int c = 0; c < 3; ++c) {
+    r.m[0][c] = axes[c].x;
+    r.m[1][c] = axes[c].y;
+    r.m[2][c] = axes[c].z;
+  }
+  return r;
+}
+
 Matrix4x4 Matrix4x4::Scale(Vec3 s) {
   Matrix4x4 r = Identity();
   r.m[0][0] = s.x;
@@ -127,8 +138,9 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
     const Transform& t = transform();
     return t.position() + t.rotation().Rotate(local);
   }
-  float ndcX = pixelWidth > 0 ? screen.x / float(pixelWidth) * 2 - 1 : 0;
-  float ndcY = pixelHeight > 0 ? screen.y / float(pixelHeight) * 2 - 1 : 0;
+  const float vw = float(pixelWidth) * rect.width, vh = float(pixelHeight) * rect.height;
+  float ndcX = vw > 0 ? (screen.x - rect.x * float(pixelWidth)) / vw * 2 - 1 : 0;
+  float ndcY = vh > 0 ? (screen.y - rect.y * float(pixelHeight)) / vh * 2 - 1 : 0;
   float halfH = orthographic ? orthographicSize : screen.z * std::tan(fieldOfView * 0.5f * kDegToRad);
   Vec3 local{ndcX * halfH * aspect(), ndcY * halfH, screen.z};
   const Transform& t = transform();
@@ -148,7 +160,8 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
   if (halfH == 0) return {0, 0, local.z};
   float ndcX = local.x / (halfH * aspect());
   float ndcY = local.y / halfH;
-  return {(ndcX + 1) * 0.5f * float(pixelWidth), (ndcY + 1) * 0.5f * float(pixelHeight), local.z};
+  return {(rect.x + (ndcX + 1) * 0.5f * rect.width) * float(pixelWidth),
+          (rect.y + (ndcY + 1) * 0.5f * rect.height) * float(pixelHeight), local.z};
 }
 
 CameraRay Camera::ScreenPointToRay(Vec2 screen) const {
@@ -178,7 +191,14 @@ Matrix4x4 Camera::projectionMatrix() const {
     p.m[2][3] = 2 * f * n / (n - f);
     p.m[3][2] = -1;
   }
-  return p;
+  if (rect == Rect{0, 0, 1, 1}) return p;
+  // Clip space squeezed into the viewport's part of the screen.
+  Matrix4x4 v = Matrix4x4::Identity();
+  v.m[0][0] = rect.width;
+  v.m[0][3] = 2 * rect.x + rect.width - 1;
+  v.m[1][1] = rect.height;
+  v.m[1][3] = 2 * rect.y + rect.height - 1;
+  return v * p;
 }
 
 Matrix4x4 Camera::worldToCameraMatrix() const {

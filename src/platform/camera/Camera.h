@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/runtime/Component.h"
+#include "platform/image/Texture.h"
 #include "platform/runtime/Math.h"
 
 namespace rt {
@@ -23,6 +24,8 @@ struct Matrix4x4 {
   // The inverse; the identity for a singular matrix.
   Matrix4x4 Inverse() const;
   static Matrix4x4 Scale(Vec3 s);
+  // The turn `q` (no translation, unit scale).
+  static Matrix4x4 Rotation(Quat q);
 };
 
 // A pin-hole camera's picture geometry: focal lengths and principal point in pixels of a
@@ -52,7 +55,15 @@ class Camera : public Component {
   float depth = 0;
   bool Sees(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer & 1u) != 0; }
 
-  float aspect() const { return pixelHeight > 0 ? float(pixelWidth) / float(pixelHeight) : 1.0f; }
+  // The part of the screen the camera draws into, as fractions of it from the bottom-left
+  // (x, y, width, height); the projection fills that part.
+  Rect rect{0, 0, 1, 1};
+
+  // Width over height of the part of the screen drawn into.
+  float aspect() const {
+    const float w = float(pixelWidth) * rect.width, h = float(pixelHeight) * rect.height;
+    return h > 0 && w > 0 ? w / h : 1.0f;
+  }
 
   Vec3 ScreenToWorldPoint(Vec3 screen) const;
   Vec3 WorldToScreenPoint(Vec3 world) const;

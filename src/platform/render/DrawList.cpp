@@ -241,6 +241,7 @@ void CollectSprites(const SceneManager& scenes, int width, int height, FrameDraw
         item.rect = {cx - w * 0.5f, cy - h * 0.5f, w, h};
         item.angle = t.eulerAngles().z - camRoll;
         item.flipX = s->flipX != (ls.x < 0);
+        item.flipY = s->flipY;
         item.color = s->color;
         item.source = s;
         keys.push_back({s->sortingOrder, sp.z, found.size()});

@@ -76,6 +76,7 @@ struct DrawItem {
   ScreenRect rect;
   float angle = 0;  // degrees counter-clockwise about the rectangle's centre
   bool flipX = false;
+  bool flipY = false;  // upside down
   bool preserveAspect = false;  // Picture: fit inside the rectangle, keeping the picture's shape
   Color color;                  // tint; its alpha is the final opacity
   Rect uv{0, 0, 1, 1};          // Picture: part of the sprite shown, normalised from its lower left;

@@ -556,7 +556,7 @@ class WindowDisplay final : public Display {
       float w = p.width * k, h = p.height * k;
       dest = {dest.x + (dest.width - w) * 0.5f, dest.y + (dest.height - h) * 0.5f, w, h};
     }
-    SDL_RendererFlip flip = item.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+    SDL_RendererFlip flip = SDL_RendererFlip((item.flipX ? SDL_FLIP_HORIZONTAL : 0) | (item.flipY ? SDL_FLIP_VERTICAL : 0));
     auto src = [&](const Rect& part) {
       float x0 = p.x + part.x * p.width, x1 = p.x + (part.x + part.width) * p.width;
       float y0 = p.y + (1 - part.y - part.height) * p.height, y1 = p.y + (1 - part.y) * p.height;

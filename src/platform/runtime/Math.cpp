@@ -14,6 +14,38 @@ Quat Quat::Euler(float xDeg, float yDeg, float zDeg) {
   return axis(yDeg, 1) * axis(xDeg, 0) * axis(zDeg, 2);
 }
 
+Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
+  auto cross = [](Vec3 a, Vec3 b) {
+    return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+  };
+  const float fl = forward.Length();
+  if (fl <= 1e-9f) return Identity();
+  const Vec3 f = forward * (1 / fl);
+  Vec3 r = cross(up, f);
+  if (r.Length() <= 1e-6f) r = cross({0, 1, 0}, f);
+  if (r.Length() <= 1e-6f) r = cross({1, 0, 0}, f);
+  r = r * (1 / r.Length());
+  const Vec3 u = cross(f, r);
+  // The rotation matrix has columns r, u, f; its quaternion, by the largest diagonal term.
+  const float m00 = r.x, m11 = u.y, m22 = f.z, trace = m00 + m11 + m22;
+  Quat q;
+  if (trace > 0) {
+    const float s = std::sqrt(trace + 1) * 2;
+    q = {(u.z - f.y) / s, (f.x - r.z) / s, (r.y - u.x) / s, 0.25f * s};
+  } else if (m00 > m11 && m00 > m22) {
+    const float s = std::sqrt(1 + m00 - m11 - m22) * 2;
+    q = {0.25f * s, (u.x + r.y) / s, (f.x + r.z) / s, (u.z - f.y) / s};
+  } else if (m11 > m22) {
+    const float s = std::sqrt(1 + m11 - m00 - m22) * 2;
+    q = {(u.x + r.y) / s, 0.25f * s, (f.y + u.z) / s, (f.x - r.z) / s};
+  } else {
+    const float s = std::sqrt(1 + m22 - m00 - m11) * 2;
+    q = {(f.x + r.z) / s, (f.y + u.z) / s, 0.25f * s, (r.y - u.x) / s};
+  }
+  const float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+  return {q.x / n, q.y / n, q.z / n, q.w / n};
+}
+
 Quat Quat::operator*(const Quat& o) const {
   return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
           w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};

@@ -38,6 +38,9 @@ struct Quat {
   static constexpr Quat Identity() { return {}; }
   static Quat Euler(float xDeg, float yDeg, float zDeg);
   static Quat Euler(Vec3 deg) { return Euler(deg.x, deg.y, deg.z); }
+  // The turn that points +z along `forward` and +y as near `up` as it can (identity when
+  // `forward` has no length; `up` along `forward` falls back to the world's up or right).
+  static Quat LookRotation(Vec3 forward, Vec3 up = {0, 1, 0});
   Quat operator*(const Quat& o) const;
   Vec3 Rotate(Vec3 v) const;
   Quat Inverse() const { return {-x, -y, -z, w}; }

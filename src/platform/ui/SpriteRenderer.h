@@ -13,7 +13,8 @@ class SpriteRenderer : public Component {
   Color color;
   Vec2 size{1, 1};  // world units at scale 1
   int sortingOrder = 0;
-  bool flipX = false;
+  bool flipX = false;  // mirrored left to right (so is a picture under a negative x scale)
+  bool flipY = false;  // upside down (a negative y scale leaves the picture upright)
 
   // World bounds of the picture (centred on the object, scaled with it).
   Bounds bounds() const {

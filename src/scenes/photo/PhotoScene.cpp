@@ -3,7 +3,17 @@
 #include <memory>
 #include <string>
 
+#include "ar/photo/AR3DStickerController.h"
+#include "ar/photo/AROptionsSO.h"
+#include "ar/photo/ARPhotoImageContoller.h"
 #include "ar/photo/ARPhotoManager.h"
+#include "ar/photo/Audio3DFaceTracked.h"
+#include "ar/scan/View_PlayAnimationAudio.h"
+#include "minigame/end/MiniGame_AudioManager.h"
+#include "platform/animation/Animator.h"
+#include "platform/mesh/Model.h"
+#include "presentation/audio/AnimationAudioBehavior.h"
+#include "presentation/audio/AudioRecords.h"
 #include "platform/camera/Camera.h"
 #include "platform/mesh/Mesh.h"
 #include "platform/render/Canvas.h"
@@ -60,6 +70,89 @@ class ImageTrackerOff : public rt::Component {
     if (auto* tracker = rt::ImageTargetService::Find()) tracker->SetCameraOn(false);
   }
 };
+
+// The decorations, a data asset that lives as long as the scene.
+class DecorationStore : public rt::Component {
+ public:
+  ARPhotoListSO list;
+};
+
+void SetLayerInChildren(rt::GameObject& o, int layer) {
+  o.layer = layer;
+  for (rt::Transform* child : o.transform().children()) SetLayerInChildren(child->gameObject(), layer);
+}
+
+rt::Vec3 Vec3Of(const json& node, const char* key, rt::Vec3 fallback) {
+  if (!node.contains(key) || !node[key].is_array() || node[key].size() < 3) return fallback;
+  const auto& a = node[key];
+  return {a[0].get<float>(), a[1].get<float>(), a[2].get<float>()};
+}
+
+rt::Vec2 Vec2Of(const json& node, const char* key, rt::Vec2 fallback) {
+  if (!node.contains(key) || !node[key].is_array() || node[key].size() < 2) return fallback;
+  return {node[key][0].get<float>(), node[key][1].get<float>()};
+}
+
+rt::RectTransform& Stretch(rt::GameObject& o) {
+  auto& rect = o.AddComponent<rt::RectTransform>();
+  rect.anchorMin = {0, 0};
+  rect.anchorMax = {1, 1};
+  rect.sizeDelta = {0, 0};
+  return rect;
+}
+
+rt::GameObject& Picture(rt::Scene& scene, const char* name, rt::Transform& parent, const std::string& picture,
+                        rt::Vec2 anchor, rt::Vec2 position, float size) {
+  auto& o = scene.CreateObject(name, &parent);
+  auto& rect = o.AddComponent<rt::RectTransform>();
+  rect.anchorMin = rect.anchorMax = anchor;
+  rect.anchoredPosition = position;
+  rect.sizeDelta = {size, size};
+  auto& image = o.AddComponent<rt::Image>();
+  image.sprite = rt::Sprite(picture);
+  image.preserveAspect = true;
+  image.raycastTarget = false;
+  return o;
+}
+
+// The 3D sticker of a kind: its character, idling, on the AR camera's layer.
+const rt::Prefab* StickerTemplate(PrefabStore& store, const std::string& modelName, int layer) {
+  auto model = rt::ModelNamed(modelName);
+  if (!model) {
+    rt::Log::Warning("photo booth: no model '" + modelName + "' for a 3D sticker");
+    return nullptr;
+  }
+  auto machine = std::make_shared<rt::AnimatorController>();
+  machine->name = modelName;
+  rt::AnimationClip idle = model->FindClip("idle") ? *model->FindClip("idle") : rt::AnimationClip("idle", 1);
+  idle.loop = true;
+  machine->states = {{"Idle", "", idle, 1, ""}};
+  return &store.Add("Sticker " + modelName, [model, machine, layer](rt::GameObject& o) {
+    rt::BuildModelInto(o, *model);
+    o.AddComponent<rt::Animator>().SetController(machine);
+    SetLayerInChildren(o, layer);
+  });
+}
+
+rt::Quat SwayTurn(float degrees) { return rt::Quat::Euler(0, 0, degrees); }
+
+// A kind's frame clip: its badges appear, the top one pulses and sways, the side ones sway
+// the other way; it loops.
+rt::AnimationClip FrameClip(const std::string& group, float seconds, float pulse, float sway) {
+  using Prop = rt::TransformCurve::Property;
+  rt::AnimationClip clip("frame_" + group, seconds, true);
+  const float t[] = {0, seconds * 0.25f, seconds * 0.5f, seconds * 0.75f, seconds};
+  auto quat = [](rt::Quat q) { return std::array<float, 4>{q.x, q.y, q.z, q.w}; };
+  clip.curves.push_back({group, Prop::Scale, {0}, {{1, 1, 1, 0}}});
+  clip.curves.push_back({group + "/Top", Prop::Scale, {t[0], t[2], t[4]}, {{1, 1, 1, 0}, {pulse, pulse, 1, 0}, {1, 1, 1, 0}}});
+  for (const char* side : {"/Left", "/Right", "/Top"}) {
+    const float dir = std::string(side) == "/Right" ? -1.0f : 1.0f;
+    clip.curves.push_back({group + side, Prop::Rotation, {t[0], t[1], t[2], t[3], t[4]},
+                           {quat(SwayTurn(0)), quat(SwayTurn(sway * dir)), quat(SwayTurn(0)),
+                            quat(SwayTurn(-sway * dir)), quat(SwayTurn(0))}});
+  }
+  return clip;
+}
 
 rt::GameObject& MakeCanvas(rt::Scene& scene, const char* name, int layer) {
   auto& o = scene.CreateObject(name);
@@ -128,7 +221,92 @@ void BuildPhotoScene(rt::Scene& scene) {
     dot.sortingOrder = 1;
   });
 
+  // The 3D sticker follows the head; the AR camera, perspective, draws its layer over the
+  // picture. Its sound plays whenever the face (and so the sticker) shows.
+  const json arCamData = data.value("arCamera", json::object());
+  auto& arCamObject = scene.CreateObject("AR Camera");
+  auto& arCamera = arCamObject.AddComponent<rt::Camera>();
+  arCamera.orthographic = false;
+  arCamera.nearClipPlane = arCamData.value("near", 10.0f);
+  arCamera.farClipPlane = arCamData.value("far", 100000.0f);
+  arCamera.pixelWidth = screenW;
+  arCamera.pixelHeight = screenH;
+  arCamera.cullingMask = 1u << stickerLayer;
+  arCamera.depth = 1;
+  auto& anchor = scene.CreateObject("Face Anchor 3D");
+  anchor.layer = stickerLayer;
+  anchor.AddComponent<Audio3DFaceTracked>()._audioName = data.value("faceSound", std::string("SFX_Scan_Success"));
+  const json helmetData = data.value("helmet", json::object());
+  auto& helmet = scene.CreateObject("Helmet", &anchor.transform());
+  helmet.layer = stickerLayer;
+  helmet.transform().SetLocalPosition(Vec3Of(helmetData, "position", {0, 118, -55}));
+  const float helmetScale = helmetData.value("scale", 2200.0f);
+  helmet.transform().SetLocalScale({helmetScale, helmetScale, helmetScale});
+  anchor.SetActive(false);  // shown from the first frame with a face
+  auto& follower = quad.AddComponent<AR3DStickerController>();
+  follower._anchor3d = &anchor;
+  follower.ARCamera = &arCamera;
+
+  // Sounds of the scene: the pop-up sounds of the decorations and the face's.
+  scene.CreateObject("Sounds").AddComponent<MiniGame_AudioManager>()._audioListData.push_back(
+      SoundItems(data.value("sounds", json::object())));
+
   auto& decoration = MakeCanvas(scene, "Decoration Canvas", kDecorationLayer);
+  // The animated frame: a biscuit border, and the badges of the kind scanned last, shown by
+  // the kind's clip once a short hold is over (the pop-up sound plays then).
+  const json frameData = data.value("frame", json::object());
+  auto& frame = scene.CreateObject("Frame", &decoration.transform());
+  Stretch(frame);
+  auto& border = scene.CreateObject("Border", &frame.transform());
+  Stretch(border);
+  auto& borderImage = border.AddComponent<rt::Image>();
+  borderImage.sprite = rt::Sprite(frameData.value("picture", std::string("photo_frame")));
+  borderImage.raycastTarget = false;
+  const json top = frameData.value("top", json::object()), sides = frameData.value("sides", json::object());
+  const rt::Vec2 topAnchor = Vec2Of(top, "anchor", {0.5f, 1}), topAt = Vec2Of(top, "position", {0, -150});
+  const float topSize = top.value("size", 200.0f), sideSize = sides.value("size", 120.0f);
+  const float sideY = sides.value("anchorY", 0.3f), sideInset = sides.value("inset", 80.0f);
+
+  auto& decorations = store.gameObject().AddComponent<DecorationStore>();
+  for (const json& d : data.value("decorations", json::array())) {
+    auto kind = ParseZUPType(d.value("kind", std::string()));
+    if (!kind) {
+      rt::Log::Warning("photo booth: a decoration names no kind of scanned thing");
+      continue;
+    }
+    const std::string group = "Badges_" + std::string(ToString(*kind));
+    auto& badges = scene.CreateObject(group, &frame.transform());
+    Stretch(badges);
+    badges.transform().SetLocalScale({0, 0, 0});  // the kind's clip shows them
+    const std::string badge = d.value("badge", std::string()), side = d.value("side", badge);
+    Picture(scene, "Top", badges.transform(), badge, topAnchor, topAt, topSize);
+    Picture(scene, "Left", badges.transform(), side, {0, sideY}, {sideInset, 0}, sideSize);
+    Picture(scene, "Right", badges.transform(), side, {1, sideY}, {-sideInset, 0}, sideSize);
+    AROptionsSO option;
+    option.tipeZup = *kind;
+    option._frame = FrameClip(group, d.value("seconds", 2.0f), d.value("pulse", 1.1f), d.value("sway", 6.0f));
+    option._3DSticker = StickerTemplate(store, d.value("sticker", std::string()), stickerLayer);
+    option._popUpAudioClip = d.value("sound", std::string());
+    decorations.list._arOptionsSo.push_back(std::move(option));
+  }
+  auto machine = std::make_shared<rt::AnimatorController>();
+  machine->name = "Frame";
+  machine->states = {
+      {"Frame", "POPUP", rt::AnimationClip(frameData.value("defaultClip", std::string("frame_default")), 1, true), 1, ""},
+      {"Hold", "", rt::AnimationClip("frame_hold", frameData.value("holdSeconds", 0.4f)), 1, "Frame"}};
+  machine->defaultState = "Hold";
+  auto& frameAnimator = frame.AddComponent<rt::Animator>();
+  frameAnimator.AddBehaviour("Frame", std::make_shared<AnimationAudioBehavior>());
+  frameAnimator.SetController(machine);
+  auto& popUpSound = frame.AddComponent<View_PlayAnimationAudio>();
+  popUpSound._animator = &frameAnimator;
+
+  auto& decorator = scene.CreateObject("Decoration").AddComponent<ARPhotoImageContoller>();
+  decorator._viewPlayAnimationAudio = &popUpSound;
+  decorator._anchor3D = &helmet.transform();
+  decorator._ArPhotoListSo = &decorations.list;
+  decorator._frameAnimator = &frameAnimator;
+
   auto& balloons = MakeCanvas(scene, "Balloon Canvas", kBalloonLayer);
   auto& controls = MakeCanvas(scene, "Controls Canvas", kControlsLayer);
 
