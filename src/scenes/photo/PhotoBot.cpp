@@ -11,6 +11,8 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Scene.h"
+#include "platform/runtime/Trace.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui_panels/Panels.h"
 #include "scenes/photo/PhotoScene.h"
@@ -111,8 +113,10 @@ class PhotoBot : public rt::Component {
         if (Wheel(Balloon(1), 1, true)) Next();
         return;
       case 9:
-        if (Tap("Photo_Button")) Next();
-        return;
+        if (!Visible("Photo_Button")) return;
+        TraceWhatIsOnScreen();
+        Tap("Photo_Button");
+        return Next();
       case 10:
         if (Tap("Save_Button")) Next();
         else if (waited_ > 5) Fail("the photo was not shown for approval");
@@ -123,6 +127,30 @@ class PhotoBot : public rt::Component {
           finished = true;
         }
         return;
+    }
+  }
+
+  // What the photo should show and leave out, for whoever reads the trace: every balloon
+  // with its text field, and every control a player can press (logical pixels from the
+  // bottom-left).
+  void TraceWhatIsOnScreen() const {
+    auto rect = [](const char* what, const rt::GameObject& o, const rt::ScreenRect& r, std::string text) {
+      rt::Trace::Emit("bot_saw", {{"what", what},
+                                  {"name", o.name()},
+                                  {"x", r.x},
+                                  {"y", r.y},
+                                  {"width", r.width},
+                                  {"height", r.height},
+                                  {"text", std::move(text)}});
+    };
+    for (const rt::WidgetBox& w : widgets_) {
+      if (w.alpha < 0.99f || (w.clipped && !w.clip.Contains(w.rect.center()))) continue;
+      if (auto* field = w.object->GetComponent<rt::InputField>())
+        rect("balloon_text", *w.object, w.rect, field->text());
+      else if (w.object->GetComponent<ViewBalloon>())
+        rect("balloon", *w.object, w.rect, "");
+      else if (w.object->GetComponent<rt::Button>() && w.blocksRaycasts && w.groupsInteractable)
+        rect("control", *w.object, w.rect, "");
     }
   }
 
