@@ -7,6 +7,7 @@
 #include "platform/render/DrawList.h"
 #include "platform/render/UiEvents.h"
 #include "platform/runtime/Engine.h"
+#include "platform/runtime/Log.h"
 
 namespace rt {
 namespace {
@@ -48,7 +49,17 @@ class HeadlessDisplay final : public Display {
   }
   bool closeRequested() const override { return feed_.closeRequested(); }
   void Draw(const FrameDrawList&) override {}
-  bool Capture(const FrameDrawList&, int, int, CapturedFrame&) override { return false; }
+  // A frame it drew: none. A frame drawn for a photo: in memory.
+  bool Capture(const FrameDrawList& frame, int width, int height, CapturedFrame& out) override {
+    if (!painter_ && !painterFailed_) {
+      std::string error;
+      painter_ = OpenMemoryPainter(settings_, error);
+      if (!painter_) Log::Warning("Headless captures: " + error);
+      painterFailed_ = !painter_;
+    }
+    return painter_ && painter_->Capture(frame, width, height, out);
+  }
+  bool CapturesUndrawnFrames() const override { return true; }
   void Post(const WindowEvent& e) override { queue_.push_back(e); }
   Vec2 windowSize() const override { return {float(settings_.windowWidth), float(settings_.windowHeight)}; }
 
@@ -56,6 +67,8 @@ class HeadlessDisplay final : public Display {
   RenderSettings settings_;
   WindowInput feed_;
   std::deque<WindowEvent> queue_;
+  std::unique_ptr<Display> painter_;
+  bool painterFailed_ = false;
 };
 
 }  // namespace
@@ -157,7 +170,8 @@ Screen& Screen::Install(Engine& engine, const RenderSettings& settings, std::uni
 }
 
 bool Screen::Capture(CapturedFrame& out) {
-  return drawnFrames_ > 0 && display_->Capture(*frame_, settings_.logicalWidth, settings_.logicalHeight, out);
+  return drawnFrames_ > 0 && display_->draws() &&
+         display_->Capture(*frame_, settings_.logicalWidth, settings_.logicalHeight, out);
 }
 
 void Screen::WindowPictureSize(int& width, int& height) const {
@@ -168,7 +182,7 @@ void Screen::WindowPictureSize(int& width, int& height) const {
 }
 
 bool Screen::CaptureWithout(const std::vector<int>& hiddenLayers, int width, int height, CapturedFrame& out) {
-  if (drawnFrames_ == 0 || !display_->draws()) return false;
+  if ((drawnFrames_ == 0 || !display_->draws()) && !display_->CapturesUndrawnFrames()) return false;
   if (width <= 0 || height <= 0) WindowPictureSize(width, height);
   if (width <= 0 || height <= 0) return false;
   FrameDrawList frame;

@@ -71,17 +71,23 @@ class Display {
   // Draws `frame` again off screen at `width` x `height` pixels (the logical picture
   // scaled to fill them) and reads it back.
   virtual bool Capture(const FrameDrawList& frame, int width, int height, CapturedFrame& out) = 0;
+  // Captures frames it never drew (the headless display, through a painter in memory).
+  virtual bool CapturesUndrawnFrames() const { return false; }
   // Queues an event as if the window had sent it (scripted demos and tests).
   virtual void Post(const WindowEvent& e) = 0;
   // The window's size in window pixels.
   virtual Vec2 windowSize() const = 0;
 };
 
-// Draws nothing, needs no display; events posted to it are fed like a window's.
+// Draws nothing, needs no display; events posted to it are fed like a window's. Photos
+// (Screen::CaptureWithout) are drawn in memory when asked for.
 std::unique_ptr<Display> MakeHeadlessDisplay(const RenderSettings& settings);
 // A desktop window (SDL: any video driver, including "offscreen" and Xvfb). Null, with the
 // reason in `error`, when no window can be opened.
 std::unique_ptr<Display> OpenWindowDisplay(const RenderSettings& settings, std::string& error);
+// Draws in memory with no window or video device: only Capture does anything (the headless
+// display's photos). Null, with the reason, when it cannot start.
+std::unique_ptr<Display> OpenMemoryPainter(const RenderSettings& settings, std::string& error);
 
 class Screen {
  public:
@@ -102,8 +108,8 @@ class Screen {
   bool Capture(CapturedFrame& out);
   // The current scene drawn afresh without the widgets of the Canvas layers `hiddenLayers`,
   // with no pressed, focused or caret marks, at `width` x `height` pixels (0 x 0: the
-  // window's own resolution, the picture area without the bars). False when nothing was
-  // drawn yet (or headless).
+  // window's own resolution, the picture area without the bars). A window must have drawn
+  // a frame first; a headless display draws it in memory. False when it cannot.
   bool CaptureWithout(const std::vector<int>& hiddenLayers, int width, int height, CapturedFrame& out);
   // The size a 0 x 0 capture has: the picture area of the window in window pixels.
   void WindowPictureSize(int& width, int& height) const;

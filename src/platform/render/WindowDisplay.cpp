@@ -99,6 +99,26 @@ class WindowDisplay final : public Display {
     if (target_) SDL_DestroyTexture(target_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
+    if (surface_) SDL_FreeSurface(surface_);
+  }
+
+  // No window: SDL's software renderer drawing into memory, which needs no video device.
+  // It only captures (Draw and events do nothing).
+  bool OpenInMemory(std::string& error) {
+    static bool started = false;
+    if (!started) {
+      if (TTF_Init() != 0) return Fail(error, "cannot start fonts");
+      IMG_Init(IMG_INIT_PNG);
+      started = true;
+    }
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA8888);
+    if (!surface_) return Fail(error, "cannot make a picture in memory");
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) return Fail(error, "cannot create a software renderer");
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    rendererName_ = "software, in memory";
+    drawn_ = true;  // every capture draws its own frame
+    return true;
   }
 
   bool Open(std::string& error) {
@@ -141,12 +161,13 @@ class WindowDisplay final : public Display {
   bool vsync() const override { return vsync_; }
   bool closeRequested() const override { return feed_.closeRequested(); }
   Vec2 windowSize() const override {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
+    int w = settings_.windowWidth, h = settings_.windowHeight;
+    if (window_) SDL_GetWindowSize(window_, &w, &h);
     return {float(w), float(h)};
   }
 
   void PumpEvents(Input& input) override {
+    if (!window_) return;
     Vec2 size = windowSize();
     Viewport view = FitLetterbox(int(size.x), int(size.y), settings_.logicalWidth, settings_.logicalHeight);
     // Typed text arrives only while a text field has the focus (a phone shows its keyboard).
@@ -164,6 +185,7 @@ class WindowDisplay final : public Display {
   }
 
   void Post(const WindowEvent& e) override {
+    if (!window_) return;
     SDL_Event ev{};
     using Kind = WindowEvent::Kind;
     Vec2 size = windowSize();
@@ -227,6 +249,7 @@ class WindowDisplay final : public Display {
   // Straight into the window at its own resolution, scaled from logical pixels into the
   // letterbox; the bars stay black.
   void Draw(const FrameDrawList& frame) override {
+    if (!window_) return;
     ++frameNumber_;
     SDL_SetRenderTarget(renderer_, nullptr);
     ResetView();
@@ -703,6 +726,7 @@ class WindowDisplay final : public Display {
   RenderSettings settings_;
   WindowInput feed_;
   SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // in memory: what the software renderer draws into
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* target_ = nullptr;
   int targetWidth_ = 0, targetHeight_ = 0;
@@ -731,6 +755,12 @@ class WindowDisplay final : public Display {
 std::unique_ptr<Display> OpenWindowDisplay(const RenderSettings& settings, std::string& error) {
   auto w = std::make_unique<WindowDisplay>(settings);
   if (!w->Open(error)) return nullptr;
+  return w;
+}
+
+std::unique_ptr<Display> OpenMemoryPainter(const RenderSettings& settings, std::string& error) {
+  auto w = std::make_unique<WindowDisplay>(settings);
+  if (!w->OpenInMemory(error)) return nullptr;
   return w;
 }
 

@@ -69,6 +69,8 @@ TEST_F(BoothScreenTest, AfterACaptureTheTipsStayHiddenUntilTheTutorialIsClosedAg
   EXPECT_TRUE(controls->IsVisible()) << "the controls are back after the capture";
   driver.RunFor(1);
   EXPECT_FALSE(screen->_stickerTips->activeSelf());
+  Tap("Discard_Button");  // the photo, drawn in memory, waits for approval
+  EXPECT_FALSE(screen->_stickerTips->activeSelf());
   screen->OpenStickerTutorial();
   driver.RunFor(0.5);
   screen->CloseStickerTutorial();

@@ -125,10 +125,29 @@ TEST_F(ScreenCapturerTest, WhatABeginHandlerHidesIsNotInThePictureAndSizesMayBeC
   EXPECT_EQ(At(*shot, 18, 60), kBlack);
 }
 
-TEST(ScreenCapturerHeadless, AFailedCaptureStillEndsAndWritesNothing) {
+TEST(ScreenCapturerHeadless, AHeadlessRunDrawsItsPhotoInMemory) {
   SceneFixture f;
-  rt::RenderSettings settings;
+  rt::RenderSettings settings;  // 720 x 1280 laid out, a 450 x 800 window
   rt::Screen::Install(f.engine, settings, rt::MakeHeadlessDisplay(settings));
+  auto& box = f.Make("box");
+  auto& img = box.AddComponent<rt::Image>();  // the whole screen
+  img.sprite = rt::Sprite{};
+  img.color = {0, 0, 1, 1};
+  auto& capturer = f.Make("capturer").AddComponent<rt::ScreenCapturer>();
+  f.driver.Step();
+  capturer.CaptureAll();
+  f.driver.Step();
+  auto shot = capturer.FirstActiveTexture();
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->width, 450);
+  EXPECT_EQ(shot->height, 800);
+  EXPECT_EQ(At(*shot, 225, 400), kBlue);
+  rt::CapturedFrame drawn;
+  EXPECT_FALSE(rt::CaptureFrame(drawn)) << "a headless screen still draws no frames of its own";
+}
+
+TEST(ScreenCapturerNoScreen, AFailedCaptureStillEndsAndWritesNothing) {
+  SceneFixture f;
   auto& capturer = f.Make("capturer").AddComponent<rt::ScreenCapturer>();
   int begins = 0, ends = 0;
   rt::ScreenCapturer::captureBegins().AddListener([&] { ++begins; });
@@ -136,7 +155,7 @@ TEST(ScreenCapturerHeadless, AFailedCaptureStillEndsAndWritesNothing) {
   capturer.CaptureAll();
   f.driver.Step();
   EXPECT_EQ(begins, 1);
-  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(ends, 1) << "what a begin handler hid is shown again";
   EXPECT_FALSE(capturer.FirstActiveTexture());
   std::string error;
   EXPECT_TRUE(capturer.WriteAllToFiles(&error).empty());
