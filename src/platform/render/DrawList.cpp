@@ -333,7 +333,10 @@ void CollectMeshesOf(const Camera* cam, const SceneManager& scenes, int width, i
             if (len <= 0) continue;
             n = n * (1 / len);
             Vec3 centre = (a + b + d) * (1.0f / 3);
-            if (Dot(n, centre - eye) >= 0) continue;  // seen from behind
+            if (Dot(n, centre - eye) >= 0) {  // seen from behind
+              if (!r->twoSided) continue;
+              n = n * -1.0f;
+            }
             float shade = r->lit ? 0.55f + 0.45f * std::max(0.0f, Dot(n, light)) : 1.0f;
             Color col{Clamp(base.r * shade, 0.0f, 1.0f), Clamp(base.g * shade, 0.0f, 1.0f),
                       Clamp(base.b * shade, 0.0f, 1.0f), base.a};
