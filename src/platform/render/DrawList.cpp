@@ -361,6 +361,11 @@ void CollectMeshesOf(const Camera* cam, const SceneManager& scenes, int width, i
     for (const MeshVertex& v : t.v) out.vertices.push_back(v);
   item.vertexCount = out.vertices.size() - item.firstVertex;
   item.rect = {0, 0, float(width), float(height)};
+  if (!(cam->rect == Rect{0, 0, 1, 1})) {  // a camera drawing into part of the screen
+    item.clipped = true;
+    item.clip = {cam->rect.x * float(width), cam->rect.y * float(height), cam->rect.width * float(width),
+                 cam->rect.height * float(height)};
+  }
   out.triangleCount += tris.size();
   out.items.push_back(std::move(item));
 }
