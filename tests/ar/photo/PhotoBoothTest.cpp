@@ -13,10 +13,13 @@
 #include "ar/photo/AROptionsSO.h"
 #include "ar/photo/ARPhotoImageContoller.h"
 #include "ar/photo/ARPhotoManager.h"
+#include "ar/photo/Audio3DFaceTracked.h"
 #include "ar/photo/FacePins.h"
 #include "ar/scan/DataManager.h"
 #include "ar/scan/View_PlayAnimationAudio.h"
 #include "platform/animation/Animator.h"
+#include "platform/audio/AudioService.h"
+#include "platform/audio/SoundClip.h"
 #include "platform/camera/Camera.h"
 #include "platform/face/FaceTrackerService.h"
 #include "platform/image/Texture.h"
@@ -389,6 +392,33 @@ TEST(FacePinTest, PinsZeroAndTwentyNineTakeTheirLandmarksAndKeepThemWithoutAFace
       EXPECT_TRUE(FacePin::frontal);
     }
   }
+}
+
+TEST(Audio3DFaceTrackedTest, PlaysWhileShownAndAGivenNameEvenAnEmptyOneReplacesTheSound) {
+  SceneFixture fixture;
+  auto& audio = rt::AudioService::Install(fixture.engine, true);
+  for (const char* name : {"face", "other"})
+    audio.AddItem("SFX", name, rt::SoundClip::FromSamples(name, std::vector<std::int16_t>(44100, 0), 44100));
+  std::vector<std::string> plays;
+  audio.played.AddListener([&](const rt::SoundPlay& p) { plays.push_back(p.name); });
+  auto& content = fixture.scene->CreateObject("face content", nullptr, false);
+  auto& sound = content.AddComponent<Audio3DFaceTracked>();
+  sound._audioName = "face";
+
+  content.SetActive(true);
+  EXPECT_EQ(plays, std::vector<std::string>{"face"});
+  EXPECT_TRUE(audio.IsPlaying("face"));
+  EXPECT_TRUE(rt::Log::Contains("Audio : face"));
+  content.SetActive(false);
+  EXPECT_FALSE(audio.IsPlaying("face"));
+
+  sound.SetAudioClip(std::nullopt);  // no name: the sound stays, and plays
+  EXPECT_EQ(sound._audioName, "face");
+  sound.SetAudioClip("other");
+  EXPECT_EQ(sound._audioName, "other");
+  EXPECT_EQ(plays, (std::vector<std::string>{"face", "face", "other"}));
+  sound.SetAudioClip("");
+  EXPECT_EQ(sound._audioName, "");
 }
 
 }  // namespace
