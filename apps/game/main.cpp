@@ -220,7 +220,12 @@ int main(int argc, char** argv) {
   // stepping a fixed 1/60 s, which then runs as fast as it can.
   using Clock = std::chrono::steady_clock;
   constexpr float kFrame = 1.0f / 60.0f;
-  const auto framePeriod = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(kFrame));
+  // A scene may ask for fewer frames a second (never more than 60).
+  const auto periodOf = [](int fps) {
+    const float seconds = fps > 0 && fps < 60 ? 1.0f / float(fps) : kFrame;
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(seconds));
+  };
+  auto framePeriod = periodOf(rt::Application::targetFrameRate());
   const bool paced = !options.headless || !options.fixedDt;
   auto last = Clock::now();
   auto nextFrame = last + framePeriod;
@@ -313,6 +318,7 @@ int main(int argc, char** argv) {
     }
     if (paced) {
       now = Clock::now();
+      framePeriod = periodOf(rt::Application::targetFrameRate());
       if (nextFrame < now - 4 * framePeriod) nextFrame = now;  // after a stall, do not race to catch up
       std::this_thread::sleep_until(nextFrame);
       nextFrame += framePeriod;

@@ -34,6 +34,7 @@ class MeshRenderer : public Component {
   std::shared_ptr<const Mesh> mesh;
   Color color = Color::White();  // multiplies the parts' colours; alpha is the opacity
   bool lit = true;               // false: the parts' colours as they are
+  bool twoSided = false;         // true: triangles seen from behind are drawn too (flat meshes)
 };
 
 }  // namespace rt

@@ -333,7 +333,10 @@ void CollectMeshesOf(const Camera* cam, const SceneManager& scenes, int width, i
             if (len <= 0) continue;
             n = n * (1 / len);
             Vec3 centre = (a + b + d) * (1.0f / 3);
-            if (Dot(n, centre - eye) >= 0) continue;  // seen from behind
+            if (Dot(n, centre - eye) >= 0) {  // seen from behind
+              if (!r->twoSided) continue;
+              n = n * -1.0f;
+            }
             float shade = r->lit ? 0.55f + 0.45f * std::max(0.0f, Dot(n, light)) : 1.0f;
             Color col{Clamp(base.r * shade, 0.0f, 1.0f), Clamp(base.g * shade, 0.0f, 1.0f),
                       Clamp(base.b * shade, 0.0f, 1.0f), base.a};
@@ -358,6 +361,11 @@ void CollectMeshesOf(const Camera* cam, const SceneManager& scenes, int width, i
     for (const MeshVertex& v : t.v) out.vertices.push_back(v);
   item.vertexCount = out.vertices.size() - item.firstVertex;
   item.rect = {0, 0, float(width), float(height)};
+  if (!(cam->rect == Rect{0, 0, 1, 1})) {  // a camera drawing into part of the screen
+    item.clipped = true;
+    item.clip = {cam->rect.x * float(width), cam->rect.y * float(height), cam->rect.width * float(width),
+                 cam->rect.height * float(height)};
+  }
   out.triangleCount += tris.size();
   out.items.push_back(std::move(item));
 }

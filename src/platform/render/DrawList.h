@@ -12,10 +12,11 @@
 //     Only sprites on the layers the camera sees (Camera::cullingMask) are drawn.
 //  2b. Meshes (MeshRenderer) of every loaded scene, once for each active camera in ascending
 //     depth (Camera::depth; equal depths in activation order), each camera drawing the meshes
-//     on the layers it sees: every triangle that faces the camera and lies wholly beyond its
-//     near plane, flat-shaded, farthest first (painter's order by the mean depth of its
-//     corners), as one item a camera. So a perspective camera can draw 3D content over an
-//     orthographic one that shows a flat picture and its own meshes.
+//     on the layers it sees: every triangle that faces the camera (any, on a two-sided
+//     MeshRenderer) and lies wholly beyond its near plane, flat-shaded, farthest first
+//     (painter's order by the mean depth of its corners), as one item a camera. So a
+//     perspective camera can draw 3D content over an orthographic one that shows a flat
+//     picture and its own meshes.
 //  3. The other widgets: by ascending Canvas layer (0 for widgets under no Canvas), then in
 //     hierarchy order: scenes in load order, then the persistent scene; root objects in
 //     creation order; an object before its children; children in sibling order. On one

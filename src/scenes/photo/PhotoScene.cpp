@@ -207,6 +207,7 @@ void BuildPhotoScene(rt::Scene& scene) {
   auto& meshRenderer = faceMesh.AddComponent<rt::MeshRenderer>();
   meshRenderer.mesh = FaceMesh(data.value("faceMesh", json::object()));
   meshRenderer.lit = false;
+  meshRenderer.twoSided = true;  // thin triangles turn over as the face moves
   faceMesh.SetActive(false);  // shown from the first frame with a face
   photo.faceMeshObject = &faceMesh;
 

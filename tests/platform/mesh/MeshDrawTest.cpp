@@ -109,4 +109,79 @@ TEST_F(MeshDrawTest, NearerTrianglesDrawLastAndBackFacesAndThoseBehindTheNearPla
   EXPECT_GT(list.vertices[0].color.b, 0.4f);
 }
 
+TEST_F(MeshDrawTest, EachCameraDrawsTheLayersItSeesInDepthOrderWithinItsViewport) {
+  rt::Quat facing = rt::Quat::Euler(-90, 0, 0);
+  auto& flat = Place("flat", Card({1, 0, 0, 1}), {0, 0, 0.6f}, facing);
+  auto& sticker = Place("sticker", Card({0, 0, 1, 1}), {0, 0, 0.6f}, facing);
+  sticker.layer = 8;
+  // A second camera that sees only layer 8, over the main one, drawing into the right half.
+  auto& o = Make("overlay camera");
+  auto& overlay = o.AddComponent<rt::Camera>();
+  overlay.orthographic = false;
+  overlay.fieldOfView = 40;
+  overlay.nearClipPlane = 0.05f;
+  overlay.cullingMask = 1u << 8;
+  overlay.depth = 1;
+  overlay.rect = {0.5f, 0, 0.5f, 1};
+  cam->cullingMask = ~(1u << 8);
+
+  auto items = [&] {
+    rt::FrameDrawList list = Frame();
+    struct Item {
+      float blue;  // of the first corner
+      std::size_t corners;
+      bool clipped;
+      rt::ScreenRect clip;
+    };
+    std::vector<Item> out;
+    for (const rt::DrawItem& item : list.items)
+      if (item.kind == rt::DrawItem::Kind::Triangles)
+        out.push_back({list.vertices[item.firstVertex].color.b, item.vertexCount, item.clipped, item.clip});
+    return out;
+  };
+  auto drawn = items();
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[0].corners, 6u);
+  EXPECT_EQ(drawn[0].blue, 0.0f) << "the main camera's layer-0 card first";
+  EXPECT_FALSE(drawn[0].clipped);
+  EXPECT_EQ(drawn[1].blue, 1.0f) << "then the overlay's layer-8 card";
+  EXPECT_TRUE(drawn[1].clipped);
+  EXPECT_EQ(drawn[1].clip, (rt::ScreenRect{360, 0, 360, 1280})) << "drawn only inside the right half";
+  // A camera seeing the card on the lens axis puts it in the middle of its viewport.
+  rt::Vec3 centre = overlay.WorldToScreenPoint({0, 0, 0.6f});
+  EXPECT_NEAR(centre.x, 540.0f, 1e-3f);
+  EXPECT_NEAR(centre.y, 640.0f, 1e-3f);
+
+  // Depth orders the items; a card turned away is drawn only by a two-sided renderer.
+  overlay.depth = -1;
+  drawn = items();
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[0].blue, 1.0f);
+  flat.transform().SetRotation(rt::Quat::Euler(90, 0, 0));
+  EXPECT_EQ(items().size(), 1u);
+  flat.GetComponent<rt::MeshRenderer>()->twoSided = true;
+  EXPECT_EQ(items().size(), 2u);
+}
+
+TEST(LookRotation, PointsZAlongForwardAndYAsNearUpAsItCan) {
+  struct Case {
+    Vec3 forward, up;
+  };
+  const Case cases[] = {{{0, 0, 1}, {0, 1, 0}},   {{0, 0, -1}, {0, 1, 0}}, {{1, 0, 0}, {0, -1, 0}},
+                        {{0, 2, 0}, {0, 0, 1}},   {{0.3f, -0.4f, 0.8f}, {0.1f, 1, 0.2f}},
+                        {{-1, 0, -0.2f}, {0, 0, 1}}, {{0, 1, 0}, {0, 1, 0}}};
+  for (const Case& c : cases) {
+    rt::Quat q = rt::Quat::LookRotation(c.forward, c.up);
+    Vec3 f = c.forward * (1 / c.forward.Length());
+    Vec3 z = q.Rotate({0, 0, 1}), y = q.Rotate({0, 1, 0});
+    EXPECT_LT((z - f).Length(), 1e-4f) << c.forward.x << " " << c.forward.y << " " << c.forward.z;
+    EXPECT_NEAR(y.x * f.x + y.y * f.y + y.z * f.z, 0, 1e-4f);
+    // The up axis is the given up with its forward part taken away (when it has any other).
+    Vec3 side = c.up - f * (c.up.x * f.x + c.up.y * f.y + c.up.z * f.z);
+    if (side.Length() > 1e-3f) EXPECT_LT((y - side * (1 / side.Length())).Length(), 1e-4f);
+    EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1, 1e-5f);
+  }
+  EXPECT_EQ(rt::Quat::LookRotation({0, 0, 0}), rt::Quat::Identity());
+}
+
 }  // namespace

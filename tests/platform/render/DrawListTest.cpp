@@ -83,6 +83,16 @@ TEST_F(DrawListTest, OrthographicSpritesAreSortedByOrderThenDepthAndPlacedThroug
   ExpectRect(list.items[1].rect, 360 - 64, 640 - 64, 128, 128);
   ExpectRect(list.items[3].rect, 360 + 256 - 128, 640 + 384 - 128, 256, 256);
   EXPECT_TRUE(list.items[3].flipX);
+  EXPECT_FALSE(list.items[3].flipY);
+  // Upside down only when asked: a negative y scale keeps the picture upright.
+  moved.transform().SetLocalScale({2, -2, 1});
+  EXPECT_FALSE(Collect().items[3].flipY);
+  moved.flipY = true;
+  EXPECT_TRUE(Collect().items[3].flipY);
+  // A camera leaves out the sprites of layers it does not see.
+  moved.gameObject().layer = 3;
+  rt::Camera::main()->cullingMask = ~(1u << 3);
+  EXPECT_EQ(Names(Collect()), (std::vector<std::string>{"far", "near", "front"}));
 }
 
 TEST_F(DrawListTest, PerspectiveSpritesShrinkWithDepthAndBehindTheCameraAreLeftOut) {
