@@ -3,10 +3,23 @@
 #include <filesystem>
 
 #include "platform/audio/SoundClip.h"
+#include "platform/render/DrawList.h"
+#include "platform/runtime/GameObject.h"
 #include "presentation/audio/AudioRecords.h"
 #include "scenes/GameSettings.h"
 
 namespace scenes {
+
+const rt::WidgetBox* ReachableWidget(const std::vector<rt::WidgetBox>& widgets, const std::string& name) {
+  for (const rt::WidgetBox& w : widgets) {
+    if (w.object->name() != name || w.alpha < 0.99f || !w.blocksRaycasts || !w.groupsInteractable) continue;
+    if (w.clipped && !w.clip.Contains(w.rect.center())) continue;
+    rt::HitResult hit = rt::HitTest(widgets, w.rect.center());
+    for (rt::Transform* t = hit.widget ? &hit.widget->transform() : nullptr; t; t = t->parent())
+      if (&t->gameObject() == w.object) return &w;
+  }
+  return nullptr;
+}
 
 std::shared_ptr<AudioListData> SoundItems(const nlohmann::json& sounds) {
   auto data = std::make_shared<AudioListData>();

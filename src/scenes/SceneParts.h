@@ -11,6 +11,9 @@
 #include "platform/runtime/Pool.h"
 
 struct AudioListData;
+namespace rt {
+struct WidgetBox;
+}
 
 namespace scenes {
 
@@ -30,5 +33,9 @@ class PrefabStore : public rt::Component {
 // [...]}), read from the generated sound folder; items whose file cannot be read are left out
 // (logged by the loader).
 std::shared_ptr<AudioListData> SoundItems(const nlohmann::json& sounds);
+
+// The named widget as a person sees it, for bots that press what a player could: fully
+// shown, not scrolled out of its list, and the topmost thing at its centre. Null otherwise.
+const rt::WidgetBox* ReachableWidget(const std::vector<rt::WidgetBox>& widgets, const std::string& name);
 
 }  // namespace scenes

@@ -42,8 +42,11 @@ void StickerThumbnail::SpawnBalloon() {
     return;
   }
   rt::GameObject& copy = rt::Engine::Get().pool().Spawn(*_modelViewBalloon, {0, 0, 0}, {}, _viewBalloonContainer);
-  // The copy lands at the container's origin whatever was moved last time.
+  // A copy back from the pool lands at the container's origin, upright and at its own size,
+  // however it was dragged, turned or resized before.
   copy.transform().SetLocalPosition({0, 0, 0});
+  copy.transform().SetLocalRotation({});
+  copy.transform().SetLocalScale({1, 1, 1});
   ViewBalloon* balloon = copy.GetComponentInChildren<ViewBalloon>();
   _viewBalloon = balloon;
   if (!balloon) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Notification.h"
 
 class StickerTutorial : public rt::Component {
  public:
@@ -15,9 +16,14 @@ class StickerTutorial : public rt::Component {
   void SetOnceView();
 };
 
-// A diagnostics hook on a trash button: names the object the UI selected.
+// A diagnostics hook on a trash button: names the object when the UI selects it.
 class TrashButton : public rt::Component {
  public:
+  void OnEnable() override;
+  void OnDisable() override;
   void OnSelect(const std::string& selectedName);
   void OnDeselect() {}
+
+ private:
+  rt::Notification<>::ListenerId select_ = 0;
 };

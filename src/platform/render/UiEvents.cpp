@@ -203,6 +203,7 @@ void UiEvents::Process() {
     steering_ = pointerSteering && !hit.selectable && !scroll && !target;
     Selectable* s = hit.selectable;
     if (!s || !InDropdownList(*s)) SetFocus(IsField(s) ? s : nullptr);
+    if (s) s->onSelect.Invoke();
     if (target) target->onPointerDown.Invoke(at);
   }
   if (PointerEvents* target = pointerTarget_.get(); target && in.GetPointer() && !in.GetPointerDown()) {

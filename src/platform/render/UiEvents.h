@@ -3,7 +3,8 @@
 // frame in the input phase (after the input service has latched the frame's input), so a
 // window, a script or a bot pressing the pointer all reach the same buttons.
 //
-// - A press and a release on the same Button or Toggle clicks it (Button::Click and
+// - A press on a selectable selects it (Selectable::onSelect); a press and a release on the
+//   same Button or Toggle clicks it (Button::Click and
 //   Toggle::Click, which refuse while it is not interactable or a CanvasGroup over it
 //   is not). Widgets are hit-tested as DrawList.h lays them out: the topmost catching
 //   widget wins, invisible groups (opacity 0) catch nothing.

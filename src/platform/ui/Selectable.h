@@ -10,6 +10,8 @@ namespace rt {
 class Selectable : public Component {
  public:
   bool interactable = true;
+  // A press of the pointer landed on it: the UI event system selects it.
+  Notification<> onSelect;
   // Interactable here and in every enclosing CanvasGroup, and active.
   bool IsInteractable() const;
 };

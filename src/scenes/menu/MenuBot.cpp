@@ -15,6 +15,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui_panels/Panels.h"
+#include "scenes/SceneParts.h"
 #include "scenes/menu/LeaderboardScene.h"
 #include "scenes/scan/ScanScene.h"
 #include "scenes/shell/ShellScenes.h"
@@ -99,18 +100,7 @@ class MenuBot : public rt::Component {
     rt::Log::Warning("Bot: " + failure);
   }
 
-  // A widget a person can see and reach: fully shown, and the topmost thing at its centre.
-  const rt::WidgetBox* Visible(const std::string& name) const {
-    for (const rt::WidgetBox& w : widgets_) {
-      if (w.object->name() != name || w.alpha < 0.99f || !w.blocksRaycasts || !w.groupsInteractable) continue;
-      if (w.clipped && !w.clip.Contains(w.rect.center())) continue;
-      rt::HitResult hit = rt::HitTest(widgets_, w.rect.center());
-      if (!hit.widget) continue;
-      for (rt::Transform* t = &hit.widget->transform(); t; t = t->parent())
-        if (&t->gameObject() == w.object) return &w;
-    }
-    return nullptr;
-  }
+  const rt::WidgetBox* Visible(const std::string& name) const { return ReachableWidget(widgets_, name); }
 
   template <class T>
   T* Component(const std::string& name) const {

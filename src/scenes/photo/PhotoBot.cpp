@@ -15,6 +15,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui_panels/Panels.h"
+#include "scenes/SceneParts.h"
 #include "scenes/photo/PhotoScene.h"
 
 namespace scenes {
@@ -162,17 +163,7 @@ class PhotoBot : public rt::Component {
     return nullptr;
   }
 
-  // A widget a person can see and reach: fully shown, and the topmost thing at its centre.
-  const rt::WidgetBox* Visible(const std::string& name) const {
-    for (const rt::WidgetBox& w : widgets_) {
-      if (w.object->name() != name || w.alpha < 0.99f || !w.blocksRaycasts || !w.groupsInteractable) continue;
-      if (w.clipped && !w.clip.Contains(w.rect.center())) continue;
-      rt::HitResult hit = rt::HitTest(widgets_, w.rect.center());
-      for (rt::Transform* t = hit.widget ? &hit.widget->transform() : nullptr; t; t = t->parent())
-        if (&t->gameObject() == w.object) return &w;
-    }
-    return nullptr;
-  }
+  const rt::WidgetBox* Visible(const std::string& name) const { return ReachableWidget(widgets_, name); }
 
   bool TapAt(rt::Vec2 at) {
     auto& in = rt::Input::Get();

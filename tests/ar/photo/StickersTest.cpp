@@ -65,6 +65,7 @@ TEST_F(StickersTest, OnlyThePressedBalloonShowsItsTrashButtonAndASecondPressFire
   ASSERT_TRUE(trash);
   TapAt(trash->rect.center());
   driver.Step();
+  EXPECT_EQ(rt::Log::Count("---- BUTTON : Trash_Button"), 1u) << "the UI selected the trash button";
   EXPECT_FALSE(first->gameObject().activeSelf());
   EXPECT_TRUE(second->gameObject().activeSelf());
   EXPECT_EQ(TraceCount("balloon_placed"), 2);
@@ -75,6 +76,8 @@ TEST_F(StickersTest, ABalloonBackFromThePoolKeepsItsIdAndCountAndDoesNotAnnounce
   ViewBalloon* first = Place("Bebek");
   ASSERT_TRUE(first);
   const std::string id = first->Id();
+  first->transform().SetLocalScale({2, 2, 1});
+  first->transform().SetLocalEulerAngles({0, 0, 40});
   first->DeleteThisImage();
   driver.Step();
   ViewBalloon* other = Place("Keju");  // the free copy is taken again
@@ -85,6 +88,8 @@ TEST_F(StickersTest, ABalloonBackFromThePoolKeepsItsIdAndCountAndDoesNotAnnounce
   EXPECT_EQ(other->gameObject().name(), "sticker_balloon_keju");
   EXPECT_EQ(other->_inputField->text(), "Keju lumer!");
   EXPECT_FALSE(other->_inputField->isFocused()) << "text editing does not start again";
+  EXPECT_EQ(other->transform().localScale().x, 1) << "placed at its own size";
+  EXPECT_NEAR(other->transform().localEulerAngles().z, 0, 1e-3) << "and upright";
   // A press still counts on from where it was.
   TapAt(OnPicture(*other));
   EXPECT_EQ(other->clicked, 2);
