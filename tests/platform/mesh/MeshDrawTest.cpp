@@ -178,7 +178,9 @@ TEST(LookRotation, PointsZAlongForwardAndYAsNearUpAsItCan) {
     EXPECT_NEAR(y.x * f.x + y.y * f.y + y.z * f.z, 0, 1e-4f);
     // The up axis is the given up with its forward part taken away (when it has any other).
     Vec3 side = c.up - f * (c.up.x * f.x + c.up.y * f.y + c.up.z * f.z);
-    if (side.Length() > 1e-3f) EXPECT_LT((y - side * (1 / side.Length())).Length(), 1e-4f);
+    if (side.Length() > 1e-3f) {
+      EXPECT_LT((y - side * (1 / side.Length())).Length(), 1e-4f);
+    }
     EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1, 1e-5f);
   }
   EXPECT_EQ(rt::Quat::LookRotation({0, 0, 0}), rt::Quat::Identity());
