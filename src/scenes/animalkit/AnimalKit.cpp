@@ -29,13 +29,6 @@ const json& Section(const json& data, const char* key) {
   return data.contains(key) && data[key].is_object() ? data[key] : empty;
 }
 
-rt::Vec2 Vec2Of(const json& node, const char* key, rt::Vec2 fallback) {
-  if (!node.contains(key) || !node[key].is_array() || node[key].size() < 2) return fallback;
-  const auto& a = node[key];
-  if (!a[0].is_number() || !a[1].is_number()) return fallback;
-  return {a[0].get<float>(), a[1].get<float>()};
-}
-
 rt::AnimationClip ClipOf(const json& node, const char* key, rt::AnimationClip fallback) {
   const json& c = Section(node, key);
   return {c.value("name", fallback.name), c.value("length", fallback.length), c.value("loop", fallback.loop)};

@@ -32,12 +32,6 @@ namespace {
 
 using nlohmann::json;
 
-rt::Color ColorOf(const json& node, const char* key, rt::Color fallback) {
-  if (!node.contains(key) || !node[key].is_array() || node[key].size() < 3) return fallback;
-  const auto& a = node[key];
-  return {a[0].get<float>(), a[1].get<float>(), a[2].get<float>(), a.size() > 3 ? a[3].get<float>() : 1.0f};
-}
-
 // The face mesh: 30 vertices, one per landmark in the tracker's order, and its coloured
 // triangle parts from the designer data (indices beyond the 30 are dropped).
 std::shared_ptr<rt::Mesh> FaceMesh(const json& data) {
@@ -49,10 +43,12 @@ std::shared_ptr<rt::Mesh> FaceMesh(const json& data) {
     part.color = ColorOf(p, "color", rt::Color::White());
     const json tris = p.value("triangles", json::array());
     for (std::size_t i = 0; i + 2 < tris.size(); i += 3) {
-      std::uint32_t a = tris[i].get<std::uint32_t>(), b = tris[i + 1].get<std::uint32_t>(),
-                    c = tris[i + 2].get<std::uint32_t>();
+      auto corner = [&](std::size_t k) {
+        return tris[k].is_number_unsigned() ? tris[k].get<std::uint32_t>() : std::uint32_t(ARPhotoManager::kPoints);
+      };
+      const std::uint32_t a = corner(i), b = corner(i + 1), c = corner(i + 2);
       if (a >= ARPhotoManager::kPoints || b >= ARPhotoManager::kPoints || c >= ARPhotoManager::kPoints) {
-        rt::Log::Warning("photo booth: a face mesh triangle names a landmark beyond the 30");
+        rt::Log::Warning("photo booth: a face mesh triangle names no landmark of the 30");
         continue;
       }
       part.indices.insert(part.indices.end(), {a, b, c});
@@ -80,17 +76,6 @@ class DecorationStore : public rt::Component {
 void SetLayerInChildren(rt::GameObject& o, int layer) {
   o.layer = layer;
   for (rt::Transform* child : o.transform().children()) SetLayerInChildren(child->gameObject(), layer);
-}
-
-rt::Vec3 Vec3Of(const json& node, const char* key, rt::Vec3 fallback) {
-  if (!node.contains(key) || !node[key].is_array() || node[key].size() < 3) return fallback;
-  const auto& a = node[key];
-  return {a[0].get<float>(), a[1].get<float>(), a[2].get<float>()};
-}
-
-rt::Vec2 Vec2Of(const json& node, const char* key, rt::Vec2 fallback) {
-  if (!node.contains(key) || !node[key].is_array() || node[key].size() < 2) return fallback;
-  return {node[key][0].get<float>(), node[key][1].get<float>()};
 }
 
 rt::RectTransform& Stretch(rt::GameObject& o) {

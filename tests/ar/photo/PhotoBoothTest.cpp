@@ -421,4 +421,20 @@ TEST(Audio3DFaceTrackedTest, PlaysWhileShownAndAGivenNameEvenAnEmptyOneReplacesT
   EXPECT_EQ(sound._audioName, "");
 }
 
+TEST(ARPhotoManagerFailure, AFailedTrackerStartIsOnlyLoggedTheBoothShowsThePictureWithoutAMesh) {
+  FaceRun run("nomodel", 0, 6, 0);
+  run.faces.SetModelPath("/nonexistent/landmarks.dat");
+  run.MainCamera();
+  Rig rig = MakeRig(*run.scene);
+  auto& photo = rig.quad->AddComponent<ARPhotoManager>();
+  auto& faceMesh = run.scene->CreateObject("face mesh", &rig.root->transform());
+  faceMesh.AddComponent<rt::MeshRenderer>();
+  photo.faceMeshObject = &faceMesh;
+  ASSERT_TRUE(run.driver.RunUntil([&] { return photo.initDone; }, 10));
+  EXPECT_TRUE(rt::Log::Contains("Failed to initialize tracker."));
+  EXPECT_TRUE(rig.quad->GetComponent<rt::SpriteRenderer>()->sprite.texture) << "the camera picture shows";
+  run.driver.Step(8);
+  EXPECT_FALSE(faceMesh.activeSelf()) << "no landmarks: no face mesh, though the picture has a face";
+}
+
 }  // namespace
