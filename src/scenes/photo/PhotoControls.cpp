@@ -40,17 +40,6 @@ constexpr int kTrashLayer = kControlsLayer + 5;  // over the sticker strip
 constexpr int kApprovalLayer = kControlsLayer + 10;
 constexpr int kMessageLayer = kControlsLayer + 20;
 
-rt::Color ColorOf(const json& node, const char* key, rt::Color fallback) {
-  if (!node.contains(key) || !node[key].is_array() || node[key].size() < 3) return fallback;
-  const auto& a = node[key];
-  return {a[0].get<float>(), a[1].get<float>(), a[2].get<float>(), a.size() > 3 ? a[3].get<float>() : 1.0f};
-}
-
-rt::Vec2 VecOf(const json& node, const char* key, rt::Vec2 fallback) {
-  if (!node.contains(key) || !node[key].is_array() || node[key].size() < 2) return fallback;
-  return {node[key][0].get<float>(), node[key][1].get<float>()};
-}
-
 // The sticker list; entries naming no sticker type are left out.
 std::shared_ptr<PhotoStickerSO> StickerList(const json& data) {
   auto list = std::make_shared<PhotoStickerSO>();
@@ -123,7 +112,7 @@ void BuildPhotoControls(PhotoSceneParts& parts) {
   const int fontSize = balloon.value("fontSize", 30);
   const std::size_t limit = balloon.value("characterLimit", 24);
   const float trashSize = balloon.value("trashSize", 76.0f);
-  const rt::Vec2 trashAt = VecOf(balloon, "trashAt", {176, 118});
+  const rt::Vec2 trashAt = Vec2Of(balloon, "trashAt", {176, 118});
   const float minScale = balloon.value("minScale", 0.4f), maxScale = balloon.value("maxScale", 3.0f);
   const float scaleStep = balloon.value("scaleStep", 1.1f), turnStep = balloon.value("turnStep", 10.0f);
   rt::Prefab& balloonTemplate = store.Add("ViewBalloon", [=](rt::GameObject& o) {
@@ -168,7 +157,7 @@ void BuildPhotoControls(PhotoSceneParts& parts) {
   // Balloons land a little above the middle of the picture, over the player's head.
   auto& balloons = scene.CreateObject("Balloons", &parts.balloonCanvas.transform());
   auto& balloonsRect = balloons.AddComponent<rt::RectTransform>();
-  balloonsRect.anchorMin = balloonsRect.anchorMax = VecOf(balloon, "container", {0.5f, 0.7f});
+  balloonsRect.anchorMin = balloonsRect.anchorMax = Vec2Of(balloon, "container", {0.5f, 0.7f});
   balloonsRect.sizeDelta = {0, 0};
 
   // The controls: one panel, hidden while a photo is taken.
