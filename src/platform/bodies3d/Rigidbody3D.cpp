@@ -66,6 +66,24 @@ void Rigidbody3D::SetVelocity(Vec3 v) {
   if (auto* s = Physics3DService::Find()) Body3DSetLinearVelocity(s->world(), link_.body, {v.x, v.y, v.z});
 }
 
+Vec3 Rigidbody3D::angularVelocity() const {
+  auto* s = Physics3DService::Find();
+  if (!s || IsNull(link_.body)) return {};
+  Float3 w = Body3DGetAngularVelocity(s->world(), link_.body);
+  return {w.x, w.y, w.z};
+}
+
+void Rigidbody3D::SetAngularVelocity(Vec3 w) {
+  if (auto* s = Physics3DService::Find()) Body3DSetAngularVelocity(s->world(), link_.body, {w.x, w.y, w.z});
+}
+
+void Rigidbody3D::SetMass(float kg) {
+  float m = kg > 0 ? kg : 0;
+  if (def_.mass == m) return;
+  def_.mass = m;
+  Remake();
+}
+
 float Rigidbody3D::mass() const {
   auto* s = Physics3DService::Find();
   return s ? Body3DGetMass(s->world(), link_.body) : 0.0f;
