@@ -73,7 +73,10 @@ void MinigameRasaController::Start() {
         }
         updateGaugeBarUI(g);
         // The bonus's drain is traced only where it ends.
-        if (!draining_ || g <= 0) rt::Trace::Emit("gauge", {{"value", g}});
+        if ((!draining_ || g <= 0) && g != tracedGauge_) {
+          tracedGauge_ = g;
+          rt::Trace::Emit("gauge", {{"value", g}});
+        }
       })
       .AddTo(*this);
   _isBonusActive

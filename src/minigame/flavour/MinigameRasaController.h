@@ -78,4 +78,5 @@ class MinigameRasaController : public MinigameController {
   rx::BoolReactiveProperty _isBonusActive{false};
   std::int32_t previousMaxLife = 0;
   bool draining_ = false;  // the gauge changes by the bonus's own drain
+  float tracedGauge_ = -1;
 };

@@ -23,6 +23,10 @@ void View_TargetObject::Awake() {
   if (!_targetAnimator) _targetAnimator = gameObject().GetComponent<rt::Animator>();
   if (!_targetAnimator) _targetAnimator = gameObject().GetComponentInChildren<rt::Animator>(true);
   if (!_miniGameRasaController) _miniGameRasaController = rt::Engine::Get().scenes().FindObjectOfType<MinigameRasaController>();
+  // The controller announces every change of its bonus flag, so its flag is the one last
+  // announced; a character made before its first announcement (or after a game that ended
+  // in a bonus) must not go on with a flag of an earlier game.
+  if (_miniGameRasaController) isBonusActive = _miniGameRasaController->bonusActive();
 }
 
 void View_TargetObject::Start() {

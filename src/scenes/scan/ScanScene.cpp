@@ -37,12 +37,6 @@ namespace {
 
 using nlohmann::json;
 
-rt::Vec3 Vec3Of(const json& node, const char* key, rt::Vec3 fallback) {
-  if (!node.contains(key) || !node[key].is_array() || node[key].size() < 3) return fallback;
-  const auto& a = node[key];
-  return {a[0].get<float>(), a[1].get<float>(), a[2].get<float>()};
-}
-
 // Writes each find and loss of its target to the trace, after the scan manager has acted;
 // the placed model is traced at the end of the frame, once its target stands at its pose.
 class ScanTracer : public rt::Component {
