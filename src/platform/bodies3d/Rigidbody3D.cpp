@@ -49,8 +49,10 @@ void Rigidbody3D::SetKinematic(bool kinematic) {
   Remake();
 }
 
-void Rigidbody3D::SetUseGravity(bool use) {
-  def_.gravityScale = use ? 1.0f : 0.0f;
+void Rigidbody3D::SetUseGravity(bool use) { SetGravityScale(use ? 1.0f : 0.0f); }
+
+void Rigidbody3D::SetGravityScale(float scale) {
+  def_.gravityScale = scale;
   if (auto* s = Physics3DService::Find()) Body3DSetGravityScale(s->world(), link_.body, def_.gravityScale);
 }
 

@@ -15,6 +15,8 @@ class Rigidbody3D : public Component {
   void SetKinematic(bool kinematic);
   bool useGravity() const { return def_.gravityScale != 0; }
   void SetUseGravity(bool use);
+  float gravityScale() const { return def_.gravityScale; }
+  void SetGravityScale(float scale);  // the world's gravity times this
   Vec3 velocity() const;  // units/s
   void SetVelocity(Vec3 v);
   Vec3 angularVelocity() const;  // rad/s

@@ -96,7 +96,7 @@ rt::Prefab& CharacterTemplate(PrefabStore& store, ZUPType kind, const json& char
   const json states = characters.value("states", json::array());
   auto machine = CharacterMachine(model.get(), states);
   const float scale = characters.value("scale", 1000.0f);
-  const rt::Vec3 size = Vec3Of(characters, "collider", {0.06f, 0.056f, 0.05f});
+  const rt::Vec3 size = Vec3Of(characters, "collider", {0.06f, 0.056f, 0.03f});
   const rt::Vec3 centre = Vec3Of(characters, "colliderCenter", {0, 0.028f, 0});
   return store.Add(name, [=](rt::GameObject& o) {
     if (model) rt::BuildModelInto(o, *model);
@@ -125,12 +125,15 @@ rt::Prefab& BiscuitTemplate(PrefabStore& store, ZUPType kind, const std::string&
   const float scale = biscuit.value("scale", 250.0f);
   const float radius = biscuit.value("radius", 0.018f);
   const rt::Vec3 centre = Vec3Of(biscuit, "center", {0, 0.025f, 0});
-  const float mass = biscuit.value("mass", 5.0f);
+  const float mass = biscuit.value("mass", 2.25f);
+  const float gravityScale = biscuit.value("gravityScale", 10.0f);
   const float lifeTime = biscuit.value("lifeTime", 3.0f);
   return store.Add("Biscuit " + std::string(ToString(kind)), [=](rt::GameObject& o) {
     if (model) rt::BuildModelInto(o, *model);
     o.transform().SetLocalScale({scale, scale, scale});
-    o.AddComponent<rt::Rigidbody3D>().SetMass(mass);
+    auto& body = o.AddComponent<rt::Rigidbody3D>();
+    body.SetMass(mass);
+    body.SetGravityScale(gravityScale);
     auto& sphere = o.AddComponent<rt::SphereCollider3D>();
     sphere.radius = radius;
     sphere.center = centre;
@@ -211,7 +214,7 @@ void BuildCoinRasaScene(rt::Scene& scene) {
 
   // Where the characters stand, and the spawner that places them.
   auto& parent = scene.CreateObject("TargetParent");
-  parent.transform().SetPosition(Vec3Of(parentData, "position", {0, -40, 160}));
+  parent.transform().SetPosition(Vec3Of(parentData, "position", {0, -52, 155}));
   parent.transform().SetRotation(rt::Quat::Euler(Vec3Of(parentData, "rotation", {0, 180, 0})));
   auto& spawner = scene.CreateObject("TargetSpawner").AddComponent<View_TargetSpawner>();
   spawner.targetParent = &parent.transform();
