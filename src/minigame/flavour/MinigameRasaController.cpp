@@ -11,46 +11,11 @@
 #include "shell/SceneController.h"
 
 void MinigameRasaController::Start() {
-  // Each subscription is told the current value at once: this is the start-up burst. A value
-  // clamped and written back notifies again with the clamped value, which is the one shown.
-  currentLife
-      .Subscribe([this](std::int32_t life) {
-        std::int32_t clamped = ClampToRange(life, maxLife.Value());
-        if (clamped != life) {
-          currentLife.SetValue(clamped);
-          return;
-        }
-        updateLifeUI(life);
-        rt::Trace::Emit("lives", {{"value", life}});
-        if (life <= 0 && miniGameState.Value() == MiniGameState::Play) ChangeState(MiniGameState::End);
-      })
-      .AddTo(*this);
-  currentTime
-      .Subscribe([this](float t) {
-        float ceiling = maxTime > 0 ? float(maxTime) : 0.0f;
-        float clamped = t < 0 ? 0.0f : (t > ceiling ? ceiling : t);
-        if (clamped != t) {
-          currentTime.SetValue(clamped);
-          return;
-        }
-        isDangerTime.SetValue(t <= 10);
-        updateTimeUI(std::trunc(t));
-      })
-      .AddTo(*this);
-  isDangerTime
-      .Subscribe([this](bool danger) {
-        if (danger)
-          OnDangerTimeStarted.Invoke();
-        else
-          OnDangerTimeFinished.Invoke();
-      })
-      .AddTo(*this);
-  currentScore
-      .Subscribe([this](std::int32_t score) {
-        updateScoreUI(score);
-        rt::Trace::Emit("score", {{"value", score}});
-      })
-      .AddTo(*this);
+  // Each subscription is told the current value at once: this is the start-up burst.
+  ShowLives(OnLifeUpdated);
+  ShowTime(OnTimeUpdated, maxTime);
+  ShowDangerTime(OnDangerTimeStarted, OnDangerTimeFinished);
+  ShowScore(OnScoreUpdated);
   maxLife
       .Subscribe([this](std::int32_t max) {
         updateMaxLifeUI(max);
@@ -156,15 +121,6 @@ rt::Routine MinigameRasaController::toggleBonusFlag(bool flag) {
 }
 
 void MinigameRasaController::UpdateGameState(MiniGameState state) {
-  rt::Trace::Emit("state", {{"state", ToString(state)}});
-  switch (state) {
-    case MiniGameState::Intro: OnGameStateIntroEvent.Invoke(); break;
-    case MiniGameState::Play: OnGameStatePlayEvent.Invoke(); break;
-    case MiniGameState::End:
-      sendScoreEvent.Invoke(currentScore.Value());
-      rt::Trace::Emit("final_score", {{"value", currentScore.Value()}});
-      OnDangerTimeFinished.Invoke();
-      OnGameStateEndEvent.Invoke();
-      break;
-  }
+  AnnounceState(state, OnGameStateIntroEvent, OnGameStatePlayEvent, OnGameStateEndEvent, sendScoreEvent,
+                OnDangerTimeFinished);
 }

@@ -19,7 +19,6 @@
 #include "platform/bodies3d/Rigidbody3D.h"
 #include "platform/camera/Camera.h"
 #include "platform/mesh/Model.h"
-#include "platform/render/Canvas.h"
 #include "platform/render/LayoutGroup.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
@@ -31,6 +30,7 @@
 #include "platform/ui_panels/Panels.h"
 #include "presentation/ChangeImageAndBlink.h"
 #include "scenes/SceneData.h"
+#include "scenes/SceneParts.h"
 #include "scenes/animalkit/AnimalKit.h"
 
 namespace scenes {
@@ -179,32 +179,15 @@ void BuildCoinRasaScene(rt::Scene& scene) {
   const json& buttonData = Section(data, "buttons");
   const json& gaugeData = Section(data, "gauge");
   const json& introData = Section(data, "intro");
-  const int screenW = cameraData.value("pixelWidth", 720), screenH = cameraData.value("pixelHeight", 1280);
-
   // The camera at the origin looking along +z, as the throws assume.
-  auto& camObject = scene.CreateObject("AR Camera");
-  camObject.SetTag("MainCamera");
-  auto& camera = camObject.AddComponent<rt::Camera>();
-  camera.orthographic = false;
-  camera.fieldOfView = cameraData.value("fieldOfView", 60.0f);
-  camera.nearClipPlane = cameraData.value("near", 1.0f);
-  camera.farClipPlane = cameraData.value("far", 1000.0f);
-  camera.pixelWidth = screenW;
-  camera.pixelHeight = screenH;
+  rt::Camera& camera = AddArCamera(scene, cameraData, 1.0f, 1000.0f);
+  const float screenW = float(camera.pixelWidth);
 
-  // The camera picture behind everything; the drawn backdrop until (or unless) it comes.
-  auto& back = scene.CreateObject("Camera Canvas");
-  back.AddComponent<rt::Canvas>().sortingOrder = -10;
-  auto& picture = scene.CreateObject("Camera Picture", &back.transform());
-  picture.AddComponent<rt::RectTransform>().sizeDelta = {float(screenW), float(screenH)};
-  auto& raw = picture.AddComponent<rt::RawImage>();
-  raw.raycastTarget = false;
-  raw.texture = pictureData.value("backdrop", std::string("bg_rasa"));
-  auto& background = picture.AddComponent<rt::CameraBackground>();
-  background.screenWidth = screenW;
-  background.screenHeight = screenH;
-  background.fill = pictureData.value("fill", true);
-  picture.AddComponent<CameraPictureOnly>();
+  // The camera picture behind everything; the drawn backdrop until (or unless) it comes. The
+  // game's camera keeps its own field of view: the picture is only a backdrop.
+  rt::CameraBackground& background = AddCameraPicture(scene, camera, pictureData.value("fill", true));
+  background.gameObject().GetComponent<rt::RawImage>()->texture = pictureData.value("backdrop", std::string("bg_rasa"));
+  background.gameObject().AddComponent<CameraPictureOnly>();
 
   auto& store = scene.CreateObject("Templates").AddComponent<PrefabStore>();
 
@@ -265,7 +248,7 @@ void BuildCoinRasaScene(rt::Scene& scene) {
   bonusLabel.SetEnabled(false);
 
   auto& row = Widget(scene, "BiscuitButtons", hudObject.transform(), Vec2Of(buttonData, "position", {0, -540}),
-                     {float(screenW), buttonSize.y});
+                     {screenW, buttonSize.y});
   row.AddComponent<rt::HorizontalLayoutGroup>().spacing = buttonData.value("spacing", 12.0f);
   hud.biscuitButtonTemplate = &buttonTemplate;
   hud.biscuitParentTransform = &row.transform();
