@@ -219,11 +219,14 @@ void BuildCoinRasaScene(rt::Scene& scene) {
     biscuits.push_back(d);
   }
   const rt::Vec2 buttonSize = Vec2Of(buttonData, "size", {124, 124});
+  const std::string throwSound = buttonData.value("sound", std::string("sfx_pop"));
   rt::Prefab& buttonTemplate = store.Add("BiscuitButton", [=](rt::GameObject& o) {
     o.AddComponent<rt::RectTransform>().sizeDelta = buttonSize;
     auto& image = o.AddComponent<rt::Image>();
     image.preserveAspect = true;
-    o.AddComponent<rt::Button>().interactable = false;  // until play starts
+    auto& button = o.AddComponent<rt::Button>();
+    button.interactable = false;  // until play starts
+    button.onClick.AddListener([throwSound] { rt::ButtonSoundPlayer::Get().Play(throwSound); });
     o.AddComponent<View_BiscuitButton>().buttonImage = &image;
   });
 
