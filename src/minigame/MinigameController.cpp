@@ -46,9 +46,9 @@ void MinigameController::ShowLives(rt::Notification<std::int32_t>& onLifeUpdated
       .AddTo(*this);
 }
 
-void MinigameController::ShowTime(rt::Notification<float>& onTimeUpdated, std::int32_t maxTime) {
+void MinigameController::ShowTime(rt::Notification<float>& onTimeUpdated, const std::int32_t& maxTime) {
   currentTime
-      .Subscribe([this, &onTimeUpdated, maxTime](float t) {
+      .Subscribe([this, &onTimeUpdated, &maxTime](float t) {
         float ceiling = maxTime > 0 ? float(maxTime) : 0.0f;
         float clamped = t < 0 ? 0.0f : (t > ceiling ? ceiling : t);
         if (clamped != t) {

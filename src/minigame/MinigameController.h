@@ -46,9 +46,9 @@ class MinigameController : public rt::Component {
   // the clamped value, which is the one shown.
   // Lives: clamped to 0..maximum, shown, traced ("lives"); none left in play ends the game.
   void ShowLives(rt::Notification<std::int32_t>& onLifeUpdated);
-  // Time: clamped to 0..maxTime, the low-time flag set at 10 seconds or less, shown in whole
-  // seconds (truncated toward zero).
-  void ShowTime(rt::Notification<float>& onTimeUpdated, std::int32_t maxTime);
+  // Time: clamped to 0..maxTime (the controller's own field, read at each change), the
+  // low-time flag set at 10 seconds or less, shown in whole seconds (truncated toward zero).
+  void ShowTime(rt::Notification<float>& onTimeUpdated, const std::int32_t& maxTime);
   void ShowDangerTime(rt::Notification<>& onStarted, rt::Notification<>& onFinished);
   // Score: shown and traced ("score").
   void ShowScore(rt::Notification<std::int32_t>& onScoreUpdated);
