@@ -4,6 +4,7 @@
 
 #include "scenes/animalkit/AnimalBot.h"
 #include "scenes/bebek/BebekScene.h"
+#include "scenes/coinrasa/CoinRasaScene.h"
 #include "scenes/gajah/GajahScene.h"
 #include "scenes/ikan/IkanScene.h"
 #include "scenes/kupukupu/KupuKupuScene.h"
@@ -32,6 +33,7 @@ constexpr SceneBot kBots[] = {
     {kBebekScene, AttachBebekBot},
     {kGajahScene, AttachGajahBot},
     {kPhotoScene, AttachPhotoBot},
+    {kCoinRasaScene, AttachCoinRasaBot},
 };
 
 // One row per game scene that the player's head can steer.
@@ -60,6 +62,7 @@ void RegisterAllScenes(rt::SceneManager& scenes) {
   RegisterScanScene(scenes);
   RegisterGajahScene(scenes);
   RegisterPhotoScene(scenes);
+  RegisterCoinRasaScene(scenes);
   scenes.Register(kSplashScene, BuildSplashScene);
   scenes.Register(kLoginScene, BuildLoginScene);
   scenes.Register(kLeaderboardScene, BuildLeaderboardScene);
