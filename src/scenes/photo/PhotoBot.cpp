@@ -99,30 +99,36 @@ class PhotoBot : public rt::Component {
         if (!TypeIntoFocusedField("Halo!")) return Fail("the first balloon takes no text");
         return Next();
       case 4:
-        if (Drag(Balloon(0), {-150, 210})) Next();
+        if (Drag(Balloon(0), {-170, 214})) Next();
         return;
-      case 5:
-        if (Tap(kSecondSticker)) Next();
+      case 5:  // a little smaller, by the wheel
+        if (Wheel(Balloon(0), -3, false)) Next();
         return;
       case 6:
-        if (Drag(Balloon(1), {120, -30})) Next();
+        if (Tap(kSecondSticker)) Next();
         return;
-      case 7:  // a little smaller and turned, by the wheel
-        if (Wheel(Balloon(1), -2, false)) Next();
+      case 7:
+        if (Wheel(Balloon(1), -3, false)) Next();
         return;
-      case 8:
+      case 8:  // turned, by the wheel with a modifier
         if (Wheel(Balloon(1), 1, true)) Next();
         return;
-      case 9:
+      case 9:  // the strip closed, to see the picture
+        if (Tap("Sticker_Button")) Next();
+        return;
+      case 10:
+        if (Drag(Balloon(1), {170, 34})) Next();
+        return;
+      case 11:
         if (!Visible("Photo_Button")) return;
         TraceWhatIsOnScreen();
         Tap("Photo_Button");
         return Next();
-      case 10:
+      case 12:
         if (Tap("Save_Button")) Next();
         else if (waited_ > 5) Fail("the photo was not shown for approval");
         return;
-      case 11:
+      case 13:
         if (auto* v = gameObject().scene().FindComponent<ScreenshotValidation>(); v && !v->approvalShown()) {
           rt::Log::Info("Bot: the photo is saved");
           finished = true;
