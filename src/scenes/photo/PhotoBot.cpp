@@ -199,10 +199,15 @@ class PhotoBot : public rt::Component {
     return false;
   }
 
+  // A point on the balloon's picture near its character, away from its text and trash button.
+  static rt::Vec2 OnPicture(const rt::WidgetBox& balloon) {
+    return {balloon.rect.x + balloon.rect.width * 0.16f, balloon.rect.y + balloon.rect.height * 0.2f};
+  }
+
   // Presses the balloon's picture away from its text and moves it by `by` in a few steps.
   bool Drag(const rt::WidgetBox* balloon, rt::Vec2 by) {
     if (!balloon) return false;
-    const rt::Vec2 from{balloon->rect.x + balloon->rect.width * 0.16f, balloon->rect.y + balloon->rect.height * 0.2f};
+    const rt::Vec2 from = OnPicture(*balloon);
     auto& in = rt::Input::Get();
     in.PointerMove(from);
     in.PointerDown(from);
@@ -214,8 +219,7 @@ class PhotoBot : public rt::Component {
   bool Wheel(const rt::WidgetBox* balloon, float notches, bool turn) {
     if (!balloon) return false;
     auto& in = rt::Input::Get();
-    const rt::Vec2 at{balloon->rect.x + balloon->rect.width * 0.16f, balloon->rect.y + balloon->rect.height * 0.2f};
-    in.PointerMove(at);
+    in.PointerMove(OnPicture(*balloon));
     in.Scroll(notches, turn);
     wait_ = kPause;
     return true;
