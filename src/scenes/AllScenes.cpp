@@ -4,6 +4,7 @@
 
 #include "scenes/animalkit/AnimalBot.h"
 #include "scenes/bebek/BebekScene.h"
+#include "scenes/coinrasa/CoinRasaScene.h"
 #include "scenes/gajah/GajahScene.h"
 #include "scenes/ikan/IkanScene.h"
 #include "scenes/kupukupu/KupuKupuScene.h"
@@ -30,6 +31,7 @@ constexpr SceneBot kBots[] = {
     {kKupuKupuScene, AttachKupuKupuBot},
     {kBebekScene, AttachBebekBot},
     {kGajahScene, AttachGajahBot},
+    {kCoinRasaScene, AttachCoinRasaBot},
 };
 
 // One row per game scene that the player's head can steer.
@@ -58,6 +60,7 @@ void RegisterAllScenes(rt::SceneManager& scenes) {
   RegisterScanScene(scenes);
   RegisterGajahScene(scenes);
   RegisterPhotoScene(scenes);
+  RegisterCoinRasaScene(scenes);
   scenes.Register(kSplashScene, BuildSplashScene);
   scenes.Register(kLoginScene, BuildLoginScene);
   scenes.Register(kLeaderboardScene, BuildLeaderboardScene);
