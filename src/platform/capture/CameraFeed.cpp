@@ -18,6 +18,7 @@ CameraFeed::~CameraFeed() { Stop(); }
 
 void CameraFeed::Start() {
   if (thread_.joinable() || state_.load() == FeedState::Running) return;
+  if (source_ && !source_->IsOpen()) source_->Resume();  // a webcam let go by Stop
   if (!source_ || !source_->IsOpen()) {
     Finish(FeedState::Failed, source_ ? source_->Error() : std::string("no camera source"));
     return;
@@ -33,7 +34,10 @@ void CameraFeed::Stop() {
   stop_ = true;
   if (thread_.joinable()) thread_.join();
   FeedState running = FeedState::Running;
-  state_.compare_exchange_strong(running, FeedState::Stopped);
+  if (state_.compare_exchange_strong(running, FeedState::Stopped) && source_) {
+    std::lock_guard lock(mutex_);
+    source_->Suspend();
+  }
 }
 
 bool CameraFeed::ReadOne() {

@@ -34,7 +34,8 @@ class CameraFeed {
   // Starts capture (the thread on the wall clock). A source that did not open is reported
   // as Failed at once, and logged.
   void Start();
-  // Stops and joins the capture thread; the newest frame stays readable.
+  // Stops and joins the capture thread; the newest frame stays readable. A running webcam
+  // lets its device go (CameraSource::Suspend) until the next Start.
   void Stop();
 
   // Game clock: reads frames up to the one due at game time seconds (k = floor(t * fps)).

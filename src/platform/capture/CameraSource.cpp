@@ -98,31 +98,27 @@ std::string ModuleNote() { return videoio::Available() ? std::string() : " (" + 
 
 class WebcamSource final : public CameraSource {
  public:
-  WebcamSource(int index, int width, int height, double fps) : index_(index) {
+  WebcamSource(int index, int width, int height, double fps)
+      : index_(index), askedWidth_(width), askedHeight_(height), askedFps_(fps) {
+    Open();
+  }
+  void Suspend() override {
+    if (!open_) return;
     try {
-      if (index < 0 || !capture_.open(index, cv::CAP_V4L2)) {
-        error_ = "cannot open webcam " + std::to_string(index) + ModuleNote();
-        return;
-      }
-      capture_.set(cv::CAP_PROP_FRAME_WIDTH, width);
-      capture_.set(cv::CAP_PROP_FRAME_HEIGHT, height);
-      capture_.set(cv::CAP_PROP_FPS, fps);
-      width_ = int(capture_.get(cv::CAP_PROP_FRAME_WIDTH));
-      height_ = int(capture_.get(cv::CAP_PROP_FRAME_HEIGHT));
-      fps_ = capture_.get(cv::CAP_PROP_FPS);
-      if (!(fps_ > 0)) fps_ = fps;
-      if (width_ <= 0 || height_ <= 0) {
-        error_ = "webcam " + std::to_string(index) + " reports no picture size";
-        capture_.release();
-        return;
-      }
-      open_ = true;
-      start_ = std::chrono::steady_clock::now();
-      // Continuous auto-focus is the default of most webcams that can focus at all.
-      if (capture_.get(cv::CAP_PROP_AUTOFOCUS) > 0) focus_ = FocusMode::ContinuousAuto;
+      capture_.release();
     } catch (const cv::Exception& e) {
-      error_ = "cannot open webcam " + std::to_string(index) + ": " + e.what();
+      Log::Warning(Describe() + ": " + e.what());
     }
+    open_ = false;
+    suspended_ = true;
+  }
+  bool Resume() override {
+    if (!suspended_) return open_;
+    suspended_ = false;
+    const FocusMode focus = focus_;
+    Open();
+    if (open_ && focus != focus_) SetFocusMode(focus);
+    return open_;
   }
   SourceKind Kind() const override { return SourceKind::Webcam; }
   std::string Describe() const override { return "webcam " + std::to_string(index_); }
@@ -180,7 +176,42 @@ class WebcamSource final : public CameraSource {
   FocusMode CurrentFocusMode() const override { return focus_; }
 
  private:
+  // Opens the device at the size and rate asked for (also again after Suspend).
+  void Open() {
+    const int index = index_, width = askedWidth_, height = askedHeight_;
+    const double fps = askedFps_;
+    error_.clear();
+    try {
+      if (index < 0 || !capture_.open(index, cv::CAP_V4L2)) {
+        error_ = "cannot open webcam " + std::to_string(index) + ModuleNote();
+        return;
+      }
+      capture_.set(cv::CAP_PROP_FRAME_WIDTH, width);
+      capture_.set(cv::CAP_PROP_FRAME_HEIGHT, height);
+      capture_.set(cv::CAP_PROP_FPS, fps);
+      width_ = int(capture_.get(cv::CAP_PROP_FRAME_WIDTH));
+      height_ = int(capture_.get(cv::CAP_PROP_FRAME_HEIGHT));
+      fps_ = capture_.get(cv::CAP_PROP_FPS);
+      if (!(fps_ > 0)) fps_ = fps;
+      if (width_ <= 0 || height_ <= 0) {
+        error_ = "webcam " + std::to_string(index) + " reports no picture size";
+        capture_.release();
+        return;
+      }
+      open_ = true;
+      // Timestamps run on from the first opening across a Suspend.
+      if (start_ == std::chrono::steady_clock::time_point{}) start_ = std::chrono::steady_clock::now();
+      // Continuous auto-focus is the default of most webcams that can focus at all.
+      if (capture_.get(cv::CAP_PROP_AUTOFOCUS) > 0) focus_ = FocusMode::ContinuousAuto;
+    } catch (const cv::Exception& e) {
+      error_ = "cannot open webcam " + std::to_string(index) + ": " + e.what();
+    }
+  }
+
   int index_;
+  int askedWidth_, askedHeight_;
+  double askedFps_;
+  bool suspended_ = false;
   videoio::VideoCaptureHandle capture_;
   bool open_ = false;
   std::string error_;

@@ -71,6 +71,13 @@ class CameraSource {
   // The camera's intrinsics when the source knows them (a synthetic scene does); otherwise
   // invalid and the caller chooses a field-of-view default or a calibration file.
   virtual CameraIntrinsics KnownIntrinsics() const { return {}; }
+
+  // While its feed is stopped a webcam lets the device go, so that another service (the
+  // face tracker after the image-target tracker) can open it; Resume opens it again with the
+  // same size, rate and focus and answers whether it could. Files, folders and synthetic
+  // scenes keep their place and answer IsOpen().
+  virtual void Suspend() {}
+  virtual bool Resume() { return IsOpen(); }
 };
 
 // The cameras this machine has (V4L2 devices that deliver video), in number order.

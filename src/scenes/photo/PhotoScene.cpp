@@ -153,10 +153,10 @@ void BuildPhotoScene(rt::Scene& scene) {
   const int screenW = screen.value("pixelWidth", 720), screenH = screen.value("pixelHeight", 1280);
   const int stickerLayer = rt::Clamp(data.value("stickerLayer", 8), 1, 31);
 
-  // The main camera shows the camera picture and the face mesh, in picture pixels; it looks
-  // along +z at the picture, which lies at z 0 (the markers and the mesh just in front).
   scene.CreateObject("Image Tracker Off").AddComponent<ImageTrackerOff>();
 
+  // The main camera shows the camera picture and the face mesh, in picture pixels; it looks
+  // along +z at the picture, which lies at z 0 (the markers and the mesh just in front).
   auto& camObject = scene.CreateObject("Main Camera");
   camObject.SetTag("MainCamera");
   camObject.transform().SetLocalPosition({0, 0, -10});
@@ -185,6 +185,11 @@ void BuildPhotoScene(rt::Scene& scene) {
   auto& quad = scene.CreateObject("Camera Picture", &root.transform());
   auto& picture = quad.AddComponent<rt::SpriteRenderer>();
   picture.sortingOrder = 0;
+  // The quad carries both face-tracked components. The tracker has one preview slot, filled
+  // last wins: ARPhotoManager fills it on the first frame and gets the first picture, the
+  // head follower (below) fills it a second later and gets the next one, so both lay the
+  // picture out. The 2D pins (Object2D, ARSpriteManager) are not used here: each would take
+  // the slot from one of these, and a destroyed Object2D shuts the tracker down.
   auto& photo = quad.AddComponent<ARPhotoManager>();
   photo.drawMarkers = data.value("drawMarkers", false);
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +32,7 @@
 #include "platform/runtime/Pool.h"
 #include "platform/ui/SpriteRenderer.h"
 #include "scenes/GameSettings.h"
+#include "scenes/SceneData.h"
 #include "scenes/photo/PhotoScene.h"
 
 namespace {
@@ -435,6 +438,39 @@ TEST(ARPhotoManagerFailure, AFailedTrackerStartIsOnlyLoggedTheBoothShowsThePictu
   EXPECT_TRUE(rig.quad->GetComponent<rt::SpriteRenderer>()->sprite.texture) << "the camera picture shows";
   run.driver.Step(8);
   EXPECT_FALSE(faceMesh.activeSelf()) << "no landmarks: no face mesh, though the picture has a face";
+}
+
+// The shipped decorations name pictures, models and sounds the art generator made, each kind
+// once, every kind but the shadow card's.
+TEST(PhotoBoothData, EveryDecorationNamesDrawnPicturesAModelAndASoundOncePerKind) {
+  auto read = [](const std::string& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in, nullptr, false);
+  };
+  const nlohmann::json pictures = read(GLINTMASK_ASSET_DIR "/art/manifest.json");
+  const nlohmann::json sounds = read(GLINTMASK_ASSET_DIR "/sound/manifest.json");
+  ASSERT_TRUE(pictures.is_object() && sounds.is_object());
+  const nlohmann::json data = scenes::LoadSceneData("ar/photo.json");
+  std::set<std::string> listed;
+  for (const auto& item : data.value("sounds", nlohmann::json::object()).value("SFX", nlohmann::json::array()))
+    listed.insert(item.value("id", std::string()));
+  std::set<ZUPType> kinds;
+  for (const auto& d : data.value("decorations", nlohmann::json::array())) {
+    const std::string kind = d.value("kind", std::string());
+    auto parsed = ParseZUPType(kind);
+    ASSERT_TRUE(parsed) << kind;
+    EXPECT_TRUE(kinds.insert(*parsed).second) << kind << " twice";
+    for (const char* key : {"badge", "side"})
+      EXPECT_TRUE(pictures.contains(d.value(key, std::string()))) << kind << " " << key;
+    EXPECT_TRUE(fs::exists(fs::path(GLINTMASK_ASSET_DIR) / "models" / (d.value("sticker", std::string()) + ".gltf")))
+        << kind;
+    const std::string sound = d.value("sound", std::string());
+    EXPECT_TRUE(sounds.contains(sound) && listed.count(sound)) << kind << " " << sound;
+  }
+  EXPECT_EQ(kinds.size(), std::size_t(kZUPTypeCount - 1));
+  EXPECT_FALSE(kinds.count(ZUPType::BLACK));
+  EXPECT_TRUE(pictures.contains(data["frame"].value("picture", std::string())));
+  EXPECT_TRUE(listed.count(data.value("faceSound", std::string())));
 }
 
 }  // namespace

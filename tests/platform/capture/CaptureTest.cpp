@@ -219,6 +219,78 @@ TEST(CameraFeed, WallClockCapturesOffTheMainThreadAndReportsTheEnd) {
   EXPECT_EQ(feed.State(), rt::FeedState::Ended);
 }
 
+namespace {
+// A webcam stand-in that counts how often it lets its device go and opens it again.
+class ReleasingWebcam : public rt::CameraSource {
+ public:
+  std::atomic<int> suspends{0}, resumes{0};
+  std::atomic<bool> open{true}, canReopen{true};
+  rt::SourceKind Kind() const override { return rt::SourceKind::Webcam; }
+  std::string Describe() const override { return "releasing webcam"; }
+  bool IsOpen() const override { return open; }
+  std::string Error() const override { return open ? "" : "device busy"; }
+  int Width() const override { return 4; }
+  int Height() const override { return 2; }
+  double Fps() const override { return 200; }
+  rt::ReadStatus Read(rt::CameraFrame& out) override {
+    if (!open) return rt::ReadStatus::Failed;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    out = Solid(4, 2, 1, 2, 3);
+    out.index = next_++;
+    return rt::ReadStatus::Frame;
+  }
+  bool SetFocusMode(rt::FocusMode) override { return false; }
+  rt::FocusMode CurrentFocusMode() const override { return rt::FocusMode::Fixed; }
+  void Suspend() override {
+    ++suspends;
+    open = false;
+  }
+  bool Resume() override {
+    ++resumes;
+    open = bool(canReopen);
+    return open;
+  }
+
+ private:
+  std::int64_t next_ = 0;
+};
+
+bool WaitForFrames(const rt::CameraFeed& feed, std::uint64_t more) {
+  const std::uint64_t target = feed.FramesCaptured() + more;
+  const auto start = std::chrono::steady_clock::now();
+  while (feed.FramesCaptured() < target && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return feed.FramesCaptured() >= target;
+}
+}  // namespace
+
+TEST(CameraFeed, AStoppedWebcamLetsItsDeviceGoAndTakesItAgainOnTheNextStart) {
+  auto owned = std::make_unique<ReleasingWebcam>();
+  ReleasingWebcam& cam = *owned;
+  rt::CameraFeed feed(std::move(owned), rt::FeedClock::Game);  // webcams run on the wall clock anyway
+  feed.Start();
+  ASSERT_TRUE(WaitForFrames(feed, 2));
+  feed.Stop();
+  EXPECT_EQ(feed.State(), rt::FeedState::Stopped);
+  EXPECT_EQ(cam.suspends, 1);
+  EXPECT_FALSE(cam.IsOpen()) << "another service can open the device now";
+  EXPECT_FALSE(feed.Newest().Empty()) << "the last frame stays";
+  feed.Stop();
+  EXPECT_EQ(cam.suspends, 1) << "a feed already stopped has nothing to let go";
+
+  feed.Start();
+  EXPECT_EQ(cam.resumes, 1);
+  EXPECT_EQ(feed.State(), rt::FeedState::Running);
+  EXPECT_TRUE(WaitForFrames(feed, 2));
+  feed.Stop();
+
+  // The device taken by someone else meanwhile: the start fails and says why.
+  cam.canReopen = false;
+  feed.Start();
+  EXPECT_EQ(feed.State(), rt::FeedState::Failed);
+  EXPECT_EQ(feed.Error(), "device busy");
+}
+
 TEST(CameraIntrinsics, CalibrationFilesAndFieldOfView) {
   const auto fov = rt::CameraIntrinsics::FromFieldOfView(640, 480, 60);
   EXPECT_NEAR(fov.HorizontalFovDegrees(), 60, 1e-9);
