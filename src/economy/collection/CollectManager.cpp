@@ -3,35 +3,21 @@
 #include "account/profile/ProfileSO.h"
 #include "economy/energy/DailyTimeSystem.h"
 #include "economy/save/SaveController.h"
-#include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Trace.h"
 
-namespace {
 // Held for the rest of the program run.
-std::vector<rx::Subscription>& Saving() {
-  static std::vector<rx::Subscription> subscriptions;
-  return subscriptions;
-}
-}  // namespace
-
-void CollectManager::RegisterReset() {
-  static const bool registered = [] {
-    // A new runtime is a new program run: set-up happens again.
-    rt::Engine::AddResetHook([] {
-      for (auto& s : Saving()) s.Dispose();
-      Saving().clear();
-      _itemCollections.clear();
-      userID.clear();
-      isInitialized = false;
-    });
-    return true;
-  }();
-  (void)registered;
+RunSubscriptions& CollectManager::Saving() {
+  static RunSubscriptions saving([] {
+    _itemCollections.clear();
+    userID.clear();
+    isInitialized = false;
+  });
+  return saving;
 }
 
 void CollectManager::SetUpCollectionList(const std::vector<std::shared_ptr<Item_Collection>>& collections) {
-  RegisterReset();
+  Saving();  // the reset for the next run is in place from the first call
   if (isInitialized) return;
   userID = Orvik::ProfileSO::Load(Orvik::ProfileSO::kResourceName)->UserId().Value();
   _itemCollections.clear();
@@ -41,7 +27,7 @@ void CollectManager::SetUpCollectionList(const std::vector<std::shared_ptr<Item_
   for (const auto& item : _itemCollections) {
     Item_Collection* saved = item.get();
     // Told the current value at once, so every total is written during set-up.
-    Saving().push_back(item->CollectionTotal.Subscribe([saved](std::int32_t) { SaveCollectionData(*saved); }));
+    Saving().Add(item->CollectionTotal.Subscribe([saved](std::int32_t) { SaveCollectionData(*saved); }));
   }
   isInitialized = true;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "economy/Item_Collection.h"
+#include "economy/save/RunSubscriptions.h"
 #include "economy/save/SaveKeys.h"
 
 class CollectManager {
@@ -31,7 +32,7 @@ class CollectManager {
   static const std::vector<std::shared_ptr<Item_Collection>>& ItemCollections() { return _itemCollections; }
 
  private:
-  static void RegisterReset();
+  static RunSubscriptions& Saving();
   static inline std::string userID;
   static inline std::vector<std::shared_ptr<Item_Collection>> _itemCollections;
   static inline bool isInitialized = false;

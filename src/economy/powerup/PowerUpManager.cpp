@@ -2,33 +2,19 @@
 
 #include "account/profile/ProfileSO.h"
 #include "economy/save/SaveController.h"
-#include "platform/runtime/Engine.h"
 
-namespace {
 // Held for the rest of the program run.
-std::vector<rx::Subscription>& Saving() {
-  static std::vector<rx::Subscription> subscriptions;
-  return subscriptions;
-}
-}  // namespace
-
-void PowerUpManager::RegisterReset() {
-  static const bool registered = [] {
-    // A new runtime is a new program run: set-up happens again.
-    rt::Engine::AddResetHook([] {
-      for (auto& s : Saving()) s.Dispose();
-      Saving().clear();
-      _itemCollections.clear();
-      userID.clear();
-      isInitialized = false;
-    });
-    return true;
-  }();
-  (void)registered;
+RunSubscriptions& PowerUpManager::Saving() {
+  static RunSubscriptions saving([] {
+    _itemCollections.clear();
+    userID.clear();
+    isInitialized = false;
+  });
+  return saving;
 }
 
 void PowerUpManager::SetUpPowerUpList(const std::vector<std::shared_ptr<Item_PowerUp>>& collections) {
-  RegisterReset();
+  Saving();  // the reset for the next run is in place from the first call
   if (isInitialized) return;
   userID = Orvik::ProfileSO::Load(Orvik::ProfileSO::kResourceName)->UserId().Value();
   _itemCollections.clear();
@@ -38,7 +24,7 @@ void PowerUpManager::SetUpPowerUpList(const std::vector<std::shared_ptr<Item_Pow
   for (const auto& item : _itemCollections) {
     const Item_PowerUp* saved = item.get();
     // Told the current value at once, so every stock is written during set-up.
-    Saving().push_back(item->PowerUpAmount().Subscribe([saved](std::int32_t) { SavePowerUp(*saved); }));
+    Saving().Add(item->PowerUpAmount().Subscribe([saved](std::int32_t) { SavePowerUp(*saved); }));
   }
   isInitialized = true;
 }

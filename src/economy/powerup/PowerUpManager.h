@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "economy/powerup/Item_PowerUp.h"
+#include "economy/save/RunSubscriptions.h"
 #include "economy/save/SaveKeys.h"
 
 class PowerUpManager {
@@ -23,7 +24,7 @@ class PowerUpManager {
   static const std::vector<std::shared_ptr<Item_PowerUp>>& PowerUps() { return _itemCollections; }
 
  private:
-  static void RegisterReset();
+  static RunSubscriptions& Saving();
   static inline std::string userID;
   static inline std::vector<std::shared_ptr<Item_PowerUp>> _itemCollections;
   static inline bool isInitialized = false;
