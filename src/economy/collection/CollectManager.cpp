@@ -29,6 +29,10 @@ void CollectManager::SetUpCollectionList(const std::vector<std::shared_ptr<Item_
     // Told the current value at once, so every total is written during set-up.
     Saving().Add(item->CollectionTotal.Subscribe([saved](std::int32_t) { SaveCollectionData(*saved); }));
   }
+  Saving().FollowPlayer([](const std::string& id) {
+    userID = id;
+    LoadCollectionData();
+  });
   isInitialized = true;
 }
 

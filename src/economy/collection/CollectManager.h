@@ -1,7 +1,8 @@
 #pragma once
 // The album's counts per player: loads every known item's total once per program run, saves
 // each total again on every change, tests the once-a-day rule per card and player, and counts
-// a collect. The player id in the keys is the one the profile held at set-up.
+// a collect. The player id in the keys is the one the profile held at set-up, and that of any
+// player who signs in later in the run.
 #include <memory>
 #include <string>
 #include <string_view>

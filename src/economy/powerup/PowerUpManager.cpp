@@ -26,6 +26,10 @@ void PowerUpManager::SetUpPowerUpList(const std::vector<std::shared_ptr<Item_Pow
     // Told the current value at once, so every stock is written during set-up.
     Saving().Add(item->PowerUpAmount().Subscribe([saved](std::int32_t) { SavePowerUp(*saved); }));
   }
+  Saving().FollowPlayer([](const std::string& id) {
+    userID = id;
+    LoadPowerUpData();
+  });
   isInitialized = true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The power-up stocks per player: loads every known kind's stock once per program run and saves
-// it again on every change. The player id in the keys is the one the profile held at set-up.
+// it again on every change. The player id in the keys is the one the profile held at set-up,
+// and that of any player who signs in later in the run.
 #include <memory>
 #include <string>
 #include <string_view>
