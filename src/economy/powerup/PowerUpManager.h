@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "economy/powerup/Item_PowerUp.h"
-#include "economy/save/RunSubscriptions.h"
+#include "economy/save/PlayerItemList.h"
 #include "economy/save/SaveKeys.h"
 
 class PowerUpManager {
@@ -20,13 +20,11 @@ class PowerUpManager {
   static void LoadPowerUpData();
   static void SavePowerUp(const Item_PowerUp& item);
 
-  static bool IsInitialized() { return isInitialized; }
-  static const std::string& UserID() { return userID; }
-  static const std::vector<std::shared_ptr<Item_PowerUp>>& PowerUps() { return _itemCollections; }
+  static bool IsInitialized() { return Stocks().isInitialized; }
+  static const std::string& UserID() { return Stocks().userID; }
+  static const std::vector<std::shared_ptr<Item_PowerUp>>& PowerUps() { return Stocks()._items; }
 
  private:
-  static RunSubscriptions& Saving();
-  static inline std::string userID;
-  static inline std::vector<std::shared_ptr<Item_PowerUp>> _itemCollections;
-  static inline bool isInitialized = false;
+  // The known kinds with the player id and the set-up flag.
+  static PlayerItemList<Item_PowerUp>& Stocks();
 };
