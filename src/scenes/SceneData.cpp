@@ -30,6 +30,11 @@ nlohmann::json LoadSceneData(const std::string& relative) {
   return data;
 }
 
+const nlohmann::json& Section(const nlohmann::json& data, const char* key) {
+  static const nlohmann::json empty = nlohmann::json::object();
+  return data.is_object() && data.contains(key) && data[key].is_object() ? data[key] : empty;
+}
+
 namespace {
 // The first `count` entries of node[key] as floats; false when they are not all there.
 bool Numbers(const nlohmann::json& node, const char* key, std::size_t count, float* out) {

@@ -18,6 +18,9 @@ const std::filesystem::path& AssetRoot();
 // object, so builders fall back to their defaults.
 nlohmann::json LoadSceneData(const std::string& relative);
 
+// data[key] as an object; an empty object when it is missing or no object.
+const nlohmann::json& Section(const nlohmann::json& data, const char* key);
+
 // Designer values given as arrays of numbers ([x, y], [x, y, z], [r, g, b] or [r, g, b, a]
 // with colours from 0 to 1): a missing key, a short array or an entry that is no number gives
 // the fallback.
