@@ -19,6 +19,7 @@
 #include "presentation/ChangeImageAndBlink.h"
 #include "presentation/UIImageScroll.h"
 #include "scenes/SceneData.h"
+#include "scenes/economy/EconomyItems.h"
 
 namespace scenes {
 
@@ -88,11 +89,7 @@ void StartPlayButton::onButtonClicked() {
   controller->StartPlay();
 }
 
-Item_Collection& PemoCollection() {
-  static Item_Collection pemo;
-  pemo.CollectionName = ZUPType::PEMO;
-  return pemo;
-}
+Item_Collection& PemoCollection() { return *LoadEconomyItems().Collection(ZUPType::PEMO); }
 
 rt::Camera& AddGameCamera(rt::Scene& scene, const json& screen) {
   auto& camObject = scene.CreateObject("Main Camera");
@@ -180,6 +177,8 @@ void SetUpAnimalController(MiniGameAnimalController& game, const json& data, con
   const json& ctl = Section(data, "controller");
   game.maxTime = ctl.value("maxTime", 60);
   game.startLife = ctl.value("startLife", 3);
+  // The player's real totals and stocks, also when the game is the first scene of the run.
+  SetUpEconomyManagers();
   game.pemoCollectionData = &PemoCollection();
   game.pemoCoinTemplate = templates.pemoCoin;
 }

@@ -64,8 +64,8 @@ class StartPlayButton : public View_Button {
   bool pressed_ = false;
 };
 
-// The mascot's collection record that every game's mascot-coin chance reads (kept for the
-// whole process; the collection of scanned kinds counts it).
+// The mascot's collection record that every game's mascot-coin chance reads: the album's
+// record of PEMO for this program run.
 Item_Collection& PemoCollection();
 
 // The game's portrait orthographic camera, tagged "MainCamera", from the "screen" section.
@@ -94,7 +94,7 @@ struct AnimalSceneBase {
 AnimalSceneBase BeginAnimalScene(rt::Scene& scene, const std::string& dataFile);
 
 // Sets the controller's shared scene values from the "controller" section (maxTime,
-// startLife) and the mascot coin.
+// startLife) and the mascot coin, after setting up the collection and power-up managers.
 void SetUpAnimalController(MiniGameAnimalController& game, const nlohmann::json& data,
                            const SharedTemplates& templates);
 
