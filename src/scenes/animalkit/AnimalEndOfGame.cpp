@@ -68,11 +68,6 @@ void AddAnimalEndOfGame(rt::Scene& scene, MiniGameAnimalController& game, View_M
                         rt::Transform& canvas, const json& data, GameID gameID) {
   // Energy: the counter that pays for another game.
   EnergyParts energy = AddEnergy(scene, LoadSceneData(kEnergyData));
-  if (energy.counter) {
-    energy.counter->onLivesChanged.AddListener([](const rt::LivesStatus& s) {
-      rt::Trace::Emit("energy", {{"value", s.lives}});
-    });
-  }
   hud._livesManager = energy.counter;
 
   const json texts = data.value("texts", json::object());

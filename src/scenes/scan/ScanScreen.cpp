@@ -21,8 +21,8 @@
 #include "economy/energy/View_Energy.h"
 #include "economy/powerup/Item_PowerUp.h"
 #include "platform/runtime/GameObject.h"
-#include "platform/runtime/Trace.h"
 #include "platform/ui/RectTransform.h"
+#include "scenes/SceneData.h"
 #include "scenes/economy/EconomyItems.h"
 #include "scenes/economy/EnergyParts.h"
 #include "scenes/menu/MenuWidgets.h"
@@ -36,38 +36,6 @@ using namespace menu;
 constexpr rt::Color kWhite = rt::Color::White();
 constexpr rt::Color kShade{0.12f, 0.07f, 0.04f, 0.55f};
 constexpr rt::Color kOrange{0.96f, 0.42f, 0.12f, 1};
-
-// Writes collects and crafts to the trace, as the player saw them announced.
-class EconomyTracer : public rt::Component {
- public:
-  void OnEnable() override {
-    ARRasaEventManager::OnCollect_Success.Subscribe(this, &EconomyTracer::Collected);
-    ARRasaEventManager::OnCollect_Failed.Subscribe(this, &EconomyTracer::Refused);
-    ARRasaEventManager::OnCraft_Success.Subscribe(this, &EconomyTracer::Crafted);
-  }
-  void OnDisable() override {
-    ARRasaEventManager::OnCollect_Success.Unsubscribe(this, &EconomyTracer::Collected);
-    ARRasaEventManager::OnCollect_Failed.Unsubscribe(this, &EconomyTracer::Refused);
-    ARRasaEventManager::OnCraft_Success.Unsubscribe(this, &EconomyTracer::Crafted);
-  }
-  void Collected(Item_Collection* item) { Collect(item, true); }
-  void Refused(Item_Collection* item) { Collect(item, false); }
-  void Crafted(Item_PowerUp* item) {
-    if (!item) return;
-    rt::Trace::Emit("craft",
-                    {{"power_up", std::string(ToString(item->PowerUpType()))}, {"stock", item->PowerUpAmount().Value()}});
-  }
-
- private:
-  static void Collect(Item_Collection* item, bool ok) {
-    json fields = {{"ok", ok}};
-    if (item) {
-      fields["id"] = std::string(ToString(item->CollectionName));
-      fields["total"] = item->CollectionTotal.Value();
-    }
-    rt::Trace::Emit("collect", fields);
-  }
-};
 
 // Four corner brackets around the middle of the screen: where to hold the card.
 void CornerBrackets(rt::Scene& scene, rt::Transform& parent, float side, float arm, float thickness) {
@@ -225,7 +193,7 @@ void BuildScanScreen(rt::Scene& scene, rt::Transform& canvas, const json& data) 
   bar.sprite = std::string("energy_bar");
   bar.type = rt::Image::Type::Filled;
   auto& remaining = Label(scene, "EnergyTime", top.transform(), {-10, -40}, {230, 36}, 24, "", kWhite);
-  auto& energyView = top.gameObject().AddComponent<View_Energy>();
+  auto& energyView = top.AddComponent<View_Energy>();
   energyView._energySo = ui._energySo;
   energyView.EnergyBar = &bar;
   energyView.RemainingTimeText = &remaining;
@@ -316,7 +284,7 @@ void BuildScanScreen(rt::Scene& scene, rt::Transform& canvas, const json& data) 
   auto formulaPopUp = MakePopUpCard(scene, "ScanScreen", "Formula", layer.transform(), 900, "");
   auto& formula = formulaPopUp.panel->gameObject().AddComponent<View_Formula>();
   formula.uieFormula = formulaPopUp.panel;
-  formula.title = formulaPopUp.card->gameObject().GetComponentInChildren<rt::Text>();
+  formula.title = formulaPopUp.card->Find("Title")->gameObject().GetComponent<rt::Text>();
   const int slotColumns = 4;
   for (std::size_t i = 0; i < economy.formulaSlots.size(); ++i) {
     const ZUPType kind = economy.formulaSlots[i];
@@ -394,7 +362,6 @@ void BuildScanScreen(rt::Scene& scene, rt::Transform& canvas, const json& data) 
   albumManager.collectButtonImage = &collectImage;
   albumManager.availableSprite = std::string("button_collect");
   albumManager.notAvailableSprite = std::string("button_collect_off");
-  albumObject.AddComponent<EconomyTracer>();
   albumObject.SetActive(true);
   managerObject.SetActive(true);
 }
