@@ -45,7 +45,11 @@ class ScanBot : public rt::Component {
 
  private:
   bool Open(const char* name) const { return hands_.Visible(name) != nullptr; }
-  bool Tap(const std::string& name) { return hands_.Tap(name); }
+  bool Tap(const std::string& name) {
+    if (!hands_.Tap(name)) return false;
+    rt::Trace::Emit("bot_tap", {{"widget", name}});
+    return true;
+  }
   void Stop(std::string why) {
     ending = std::move(why);
     rt::Log::Info("Bot: " + ending);
@@ -72,11 +76,7 @@ class ScanBot : public rt::Component {
         recipePage_ = 1;
         if (Tap("RecipesButton")) return;
       }
-      if (Tap("Play_Button")) {
-        rt::Trace::Emit("bot_play", {{"id", id}});
-        playPressed_ = true;
-        return;
-      }
+      if (Tap("Play_Button")) playPressed_ = true;
       return;
     }
     // Nothing in view: once the camera has shown everything, the bot is done.
@@ -103,6 +103,7 @@ class ScanBot : public rt::Component {
       auto* b = w.object->GetComponent<rt::Button>();
       if (!b || !b->IsInteractable() || w.alpha < 0.99f) continue;
       hands_.TapAt(w.rect.center());
+      rt::Trace::Emit("bot_tap", {{"widget", "CraftButton"}});
       return;
     }
     if (recipePage_ == 1 && Tap("RecipeNext")) {

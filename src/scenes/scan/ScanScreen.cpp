@@ -37,6 +37,20 @@ constexpr rt::Color kWhite = rt::Color::White();
 constexpr rt::Color kShade{0.12f, 0.07f, 0.04f, 0.55f};
 constexpr rt::Color kOrange{0.96f, 0.42f, 0.12f, 1};
 
+// Names the card in view over the tracked-target panel ("KEJU ditemukan!").
+class FoundName : public rt::Component {
+ public:
+  rt::Text* label = nullptr;
+  std::string suffix;
+  void OnEnable() override { ARRasaEventManager::OnRasaImageTrackedEvent.Subscribe(this, &FoundName::Found); }
+  void OnDisable() override { ARRasaEventManager::OnRasaImageTrackedEvent.Unsubscribe(this, &FoundName::Found); }
+  void Found(const std::string& id) {
+    if (!label) return;
+    auto kind = ParseZUPType(id);
+    label->text = (kind ? View_PopUpCollect::DisplayName(*kind) : id) + suffix;
+  }
+};
+
 // Four corner brackets around the middle of the screen: where to hold the card.
 void CornerBrackets(rt::Scene& scene, rt::Transform& parent, float side, float arm, float thickness) {
   const float h = side / 2;
@@ -82,7 +96,7 @@ rt::UIPanel& AlbumPage(rt::Scene& scene, const std::string& name, rt::Transform&
     const int row = int(i) / columns, col = int(i) % columns;
     const int inRow = std::min<int>(columns, int(items.size()) - row * columns);
     const float x = (col - (inRow - 1) / 2.0f) * cellW;
-    const float y = 230 - cellH / 2 - row * cellH - (rows < 3 ? 40 : 0);
+    const float y = 230 - cellH / 2 - row * cellH - (rows < 3 ? 60 : 0);
     const std::string id(ToString(items[i]->CollectionName));
     auto& cell = Widget(scene, "Cell " + id, &page.transform(), {x, y}, {cellW - 10, cellH - 10});
     cell.SetActive(false);
@@ -92,8 +106,10 @@ rt::UIPanel& AlbumPage(rt::Scene& scene, const std::string& name, rt::Transform&
     auto& badge = Widget(scene, "Badge", &cell.transform(), {(cellW - 10) / 2 - 26, cellH / 2 - 30}, {52, 52});
     badge.AddComponent<rt::Image>().sprite = std::string("badge_count");
     auto& total = Label(scene, "Total", badge.transform(), {0, 2}, {52, 52}, 26, "0", kWhite);
-    Label(scene, "Name", cell.transform(), {0, -cellH / 2 + 22}, {cellW, 40}, columns == 4 ? 20 : 24,
-          View_PopUpCollect::DisplayName(items[i]->CollectionName));
+    // The flavour badges carry their names; the other pictures get theirs below them.
+    if (columns == 3)
+      Label(scene, "Name", cell.transform(), {0, -cellH / 2 + 22}, {cellW, 40}, 24,
+            View_PopUpCollect::DisplayName(items[i]->CollectionName));
     auto& view = cell.AddComponent<View_CollectionItem>();
     view.collectionItem = items[i];
     view.collectionImage = &image;
@@ -116,18 +132,18 @@ rt::UIPanel& RecipePage(rt::Scene& scene, const std::string& name, rt::Transform
     auto& entry = Widget(scene, "Recipe " + recipe->Item_name, &page.transform(), {0, y}, {580, rowH - 14});
     entry.SetActive(false);
     entry.AddComponent<rt::Image>().sprite = std::string("recipe_row");
-    auto& on = Widget(scene, "BoxOn", &entry.transform(), {-200, 10}, {150, 150}).AddComponent<rt::Image>();
-    auto& off = Widget(scene, "BoxOff", &entry.transform(), {-200, 10}, {150, 150}).AddComponent<rt::Image>();
+    auto& on = Widget(scene, "BoxOn", &entry.transform(), {-182, 0}, {150, 150}).AddComponent<rt::Image>();
+    auto& off = Widget(scene, "BoxOff", &entry.transform(), {-182, 0}, {150, 150}).AddComponent<rt::Image>();
     on.preserveAspect = off.preserveAspect = true;
-    auto& badge = Widget(scene, "Stock", &entry.transform(), {-140, 70}, {56, 56});
+    auto& badge = Widget(scene, "Stock", &entry.transform(), {-120, 66}, {56, 56});
     badge.AddComponent<rt::Image>().sprite = std::string("badge_count");
     auto& stock = Label(scene, "StockText", badge.transform(), {0, 2}, {56, 56}, 26, "0", kWhite);
-    Label(scene, "RecipeName", entry.transform(), {80, 70}, {380, 50}, 30, recipe->Item_name);
-    Label(scene, "AvailableCaption", entry.transform(), {40, 18}, {300, 40}, 24, text("craftable"));
-    auto& available = Label(scene, "Available", entry.transform(), {210, 18}, {80, 40}, 30, "0", kOrange);
-    auto& craft = TextButton(scene, "CraftButton", entry.transform(), {-10, -55}, {220, 84}, "button_wide_green",
+    Label(scene, "RecipeName", entry.transform(), {95, 62}, {370, 50}, 30, recipe->Item_name);
+    Label(scene, "AvailableCaption", entry.transform(), {40, 12}, {260, 40}, 24, text("craftable"));
+    auto& available = Label(scene, "Available", entry.transform(), {195, 12}, {70, 40}, 30, "0", kOrange);
+    auto& craft = TextButton(scene, "CraftButton", entry.transform(), {10, -58}, {180, 76}, "button_wide_green",
                              text("craft"), 30);
-    auto& formula = TextButton(scene, "FormulaButton", entry.transform(), {200, -55}, {180, 84}, "button_wide_blue",
+    auto& formula = TextButton(scene, "FormulaButton", entry.transform(), {195, -58}, {160, 76}, "button_wide_blue",
                                text("formula"), 28);
     auto& view = entry.AddComponent<View_CraftItem>();
     view.itemCraft = recipe;
@@ -209,7 +225,9 @@ void BuildScanScreen(rt::Scene& scene, rt::Transform& canvas, const json& data) 
   // The tracked-target panel: Collect, Play and photo over a shade.
   auto& tracked = Panel(scene, "ScanScreen", "Tracked", canvas, {0, -400}, {720, 210}, "");
   Backdrop(scene, "TrackedShade", &tracked.transform(), "", kShade);
-  Label(scene, "TrackedHint", tracked.transform(), {0, 80}, {680, 44}, 28, text("found"), kWhite);
+  auto& foundName = tracked.gameObject().AddComponent<FoundName>();
+  foundName.label = &Label(scene, "TrackedName", tracked.transform(), {0, 80}, {680, 44}, 30, "", kWhite);
+  foundName.suffix = text("found");
   auto& collect = Widget(scene, "CollectButton", &tracked.transform(), {-190, -15}, {280, 109});
   auto& collectImage = collect.AddComponent<rt::Image>();
   collectImage.sprite = std::string("button_collect");
