@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/runtime/Math.h"
+
 namespace scenes {
 
 // Where assets/ lives: set by the executable (defaults to the build's copy).
@@ -14,5 +16,10 @@ const std::filesystem::path& AssetRoot();
 // Reads assets/<relative>; a missing or malformed file is logged and gives an empty
 // object, so builders fall back to their defaults.
 nlohmann::json LoadSceneData(const std::string& relative);
+
+// Designer-value readers: a missing or malformed value gives the fallback (an empty object
+// for a section).
+const nlohmann::json& Section(const nlohmann::json& data, const char* key);
+rt::Vec2 Vec2Of(const nlohmann::json& node, const char* key, rt::Vec2 fallback);
 
 }  // namespace scenes

@@ -14,6 +14,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/runtime/Pool.h"
 #include "platform/runtime/Scene.h"
+#include "scenes/SceneData.h"
 #include "scenes/SceneParts.h"
 #include "shared/SharedTypes.h"
 
@@ -21,6 +22,7 @@ class Item_Collection;
 class MiniGameAnimalController;
 class View_MiniGame_KuraKura;
 class ChangeImageAndBlink;
+class View_PowerUpWindow;
 
 namespace rt {
 class Camera;
@@ -31,9 +33,8 @@ class Text;
 
 namespace scenes {
 
-// Designer-value readers: a missing or malformed value gives the fallback.
-const nlohmann::json& Section(const nlohmann::json& data, const char* key);
-rt::Vec2 Vec2Of(const nlohmann::json& node, const char* key, rt::Vec2 fallback);
+// Designer-value reader (Section and Vec2Of are in SceneData.h): a missing or malformed
+// value gives the fallback.
 rt::AnimationClip ClipOf(const nlohmann::json& node, const char* key, rt::AnimationClip fallback);
 
 // A two-state machine: idle (looping) and a one-shot hit that returns to idle.
@@ -104,9 +105,11 @@ struct AnimalScreen {
   View_MiniGame_KuraKura* hud = nullptr;  // HUD and result panel
   StartPlayButton* start = nullptr;       // on the object "StartButton"
   ChangeImageAndBlink* timeWarning = nullptr;
+  View_PowerUpWindow* powerUps = nullptr;  // on the object "PowerUpWindow"
 };
-// Builds the background ("background"), the HUD ("hud"), the intro ("intro") and the end of
-// the game ("endOfGame"), scores sent under `gameID`.
+// Builds the background ("background"), the HUD ("hud"), the intro ("intro"), the power-up
+// buttons ("powerUps", pressable only in play) and the end of the game ("endOfGame"), scores
+// sent under `gameID`.
 AnimalScreen AddAnimalScreen(rt::Scene& scene, PrefabStore& store, MiniGameAnimalController& game,
                              const nlohmann::json& data, GameID gameID);
 
