@@ -667,7 +667,7 @@ void AddUiPictures(std::vector<PictureRecipe>& out) {
         FillOutline(cr, palette::kGreen, 4, palette::kLeaf);
         Gloss(cr, 115, 13, 95, 5, 0.4);
       });
-  add("energy_bar_off", 230, 40, "empty energy bar: a dark hollow pill behind the filled bar",
+  add("energy_bar_back", 230, 40, "empty energy bar: a dark hollow pill behind the filled bar",
       [](cairo_t* cr) {
         cairo_new_path(cr);
         RoundedRect(cr, 3, 3, 224, 34, 17);

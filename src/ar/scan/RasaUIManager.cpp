@@ -8,6 +8,7 @@
 #include "platform/input/Input.h"
 #include "platform/lives/LivesCounter.h"
 #include "platform/render/UiEvents.h"
+#include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Scene.h"
@@ -66,6 +67,11 @@ std::optional<std::string> GameSceneOfTrackedId(std::string_view id) {
 // The click attachments made while the component is active, so exactly these are removed.
 struct RasaUIManager::Wiring {
   std::vector<std::pair<rt::Button*, rt::Notification<>::ListenerId>> clicks;
+  rt::Notification<>::ListenerId back = 0;
+  // The panel service undoes its last step on the back key before the frame's updates run, so
+  // the history is looked at when the service is told of the press.
+  std::uint64_t backFrame = 0;
+  bool backHadHistory = false;
 };
 
 void RasaUIManager::Awake() { CheckEnergy(); }
@@ -91,6 +97,13 @@ void RasaUIManager::OnEnable() {
   attach(_prevAlbumButton, &RasaUIManager::TogglePrevAlbum);
   attach(_nextCraftButton, &RasaUIManager::ToggleNextCraft);
   attach(_prevCraftButton, &RasaUIManager::TogglePrevCraft);
+  std::weak_ptr<Wiring> wiring = wiring_;
+  wiring_->back = rt::PanelService::Get().onBack.AddListener([wiring] {
+    if (auto w = wiring.lock()) {
+      w->backFrame = rt::Engine::Get().frameCount();
+      w->backHadHistory = !rt::PanelService::Get().PeekHistory().Empty();
+    }
+  });
 }
 
 void RasaUIManager::OnDisable() {
@@ -98,6 +111,7 @@ void RasaUIManager::OnDisable() {
   ARRasaEventManager::OnRasaImageLostTrackedEvent.Unsubscribe(this, &RasaUIManager::DisableTrackableUI);
   if (!wiring_) return;
   for (auto& [button, id] : wiring_->clicks) button->onClick.RemoveListener(id);
+  rt::PanelService::Get().onBack.RemoveListener(wiring_->back);
   wiring_.reset();
 }
 
@@ -162,8 +176,9 @@ void RasaUIManager::StopAR() {
 void RasaUIManager::ShowEnergyDrainPopUp() { Show(_energyDrainPopUp); }
 
 void RasaUIManager::OnBackButtonPressed() {
-  rt::PanelHistoryEntry last = rt::PanelService::Get().PeekHistory();
-  if (!last.Empty()) {
+  const bool toldThisFrame = wiring_ && wiring_->backFrame == rt::Engine::Get().frameCount();
+  const bool history = toldThisFrame ? wiring_->backHadHistory : !rt::PanelService::Get().PeekHistory().Empty();
+  if (history) {
     rt::Log::Info("Nav Data has navigation history");
     return;
   }

@@ -204,7 +204,7 @@ void BuildScanScreen(rt::Scene& scene, rt::Transform& canvas, const json& data) 
   auto& energyIcon = Widget(scene, "EnergyIcon", &top.transform(), {-170, 12}, {80, 80});
   energyIcon.AddComponent<rt::Image>().sprite = std::string("icon_energy");
   auto& barBack = Widget(scene, "EnergyBarBack", &top.transform(), {-10, 12}, {230, 40});
-  barBack.AddComponent<rt::Image>().sprite = std::string("energy_bar_off");
+  barBack.AddComponent<rt::Image>().sprite = std::string("energy_bar_back");
   auto& bar = Widget(scene, "EnergyBar", &barBack.transform(), {0, 0}, {230, 40}).AddComponent<rt::Image>();
   bar.sprite = std::string("energy_bar");
   bar.type = rt::Image::Type::Filled;
