@@ -96,8 +96,18 @@ class ScanBot : public rt::Component {
     if (Tap("AlbumClose")) albumSeen_ = true;
   }
 
-  // Crafts what can be crafted on this page, then the next page, then close.
+  // Looks at the first recipe's ingredients, crafts what can be crafted on this page, then
+  // on the next page, then closes.
   void Recipes() {
+    if (!formulaSeen_) {
+      for (const rt::WidgetBox& w : hands_.widgets())
+        if (w.object->name() == "FormulaButton" && w.alpha >= 0.99f) {
+          hands_.TapAt(w.rect.center());
+          rt::Trace::Emit("bot_tap", {{"widget", "FormulaButton"}});
+          formulaSeen_ = true;
+          return;
+        }
+    }
     for (const rt::WidgetBox& w : hands_.widgets()) {
       if (w.object->name() != "CraftButton") continue;
       auto* b = w.object->GetComponent<rt::Button>();
@@ -118,7 +128,7 @@ class ScanBot : public rt::Component {
   float idle_ = 0;
   std::string playCard_;
   int albumPages_ = 0, recipePage_ = 0;
-  bool albumSeen_ = false, recipesSeen_ = false, playPressed_ = false;
+  bool albumSeen_ = false, recipesSeen_ = false, formulaSeen_ = false, playPressed_ = false;
 };
 
 ScanBot* Find(rt::Engine& engine) { return engine.scenes().PersistentScene().FindComponent<ScanBot>(); }

@@ -306,7 +306,7 @@ void BuildScanScreen(rt::Scene& scene, rt::Transform& canvas, const json& data) 
   const int slotColumns = 4;
   for (std::size_t i = 0; i < economy.formulaSlots.size(); ++i) {
     const ZUPType kind = economy.formulaSlots[i];
-    const float x = (float(i % slotColumns) - 1.5f) * 140, y = 260 - float(i / slotColumns) * 130;
+    const float x = (float(i % slotColumns) - 1.5f) * 140, y = 200 - float(i / slotColumns) * 135;
     auto& slot = Widget(scene, "Slot " + std::string(ToString(kind)), formulaPopUp.card, {x, y}, {120, 120});
     auto& image = slot.AddComponent<rt::Image>();
     image.preserveAspect = true;
