@@ -268,26 +268,20 @@ void RasaUIManager::TogglePrevAlbum() {
   }
 }
 
-void RasaUIManager::ToggleNextCraft() {
-  SetInteractable(_nextCraftButton, false);
-  SetInteractable(_prevCraftButton, true);
-  SetActive(_nextCraftOnButton, false);
-  SetActive(_nextCraftOffButton, true);
-  SetActive(_prevCraftOnButton, true);
-  SetActive(_prevCraftOffButton, false);
-  Hide(_craft12);
-  Show(_craft34);
-}
+void RasaUIManager::ToggleNextCraft() { ShowCraftPage(/*second=*/true); }
 
-void RasaUIManager::TogglePrevCraft() {
-  SetInteractable(_prevCraftButton, false);
-  SetInteractable(_nextCraftButton, true);
-  SetActive(_prevCraftOnButton, false);
-  SetActive(_prevCraftOffButton, true);
-  SetActive(_nextCraftOnButton, true);
-  SetActive(_nextCraftOffButton, false);
-  Hide(_craft34);
-  Show(_craft12);
+void RasaUIManager::TogglePrevCraft() { ShowCraftPage(/*second=*/false); }
+
+void RasaUIManager::ShowCraftPage(bool second) {
+  // The pager towards the page shown goes unlit and takes no press; the other one lights up.
+  SetInteractable(_nextCraftButton, !second);
+  SetInteractable(_prevCraftButton, second);
+  SetActive(_nextCraftOnButton, !second);
+  SetActive(_nextCraftOffButton, second);
+  SetActive(_prevCraftOnButton, second);
+  SetActive(_prevCraftOffButton, !second);
+  Hide(second ? _craft12 : _craft34);
+  Show(second ? _craft34 : _craft12);
 }
 
 void RasaUIManager::CheckEnergy() {

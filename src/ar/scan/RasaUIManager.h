@@ -99,6 +99,7 @@ class RasaUIManager : public rt::Component {
  private:
   struct Wiring;
   rt::Routine BackRoutine();
+  void ShowCraftPage(bool second);
   std::string OriginScene() const;
   std::shared_ptr<Wiring> wiring_;
 };

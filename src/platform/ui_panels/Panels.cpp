@@ -40,7 +40,7 @@ void UIPanel::Slide(bool show, float duration) {
   moveTween_ = Tweens::Get().ToVec3(
       Ref<Object>(this), [rect] { return Vec3{rect->anchoredPosition.x, rect->anchoredPosition.y, 0}; },
       [rect](Vec3 v) { rect->anchoredPosition = {v.x, v.y}; }, {to.x, to.y, 0}, duration);
-  moveTween_->SetEase(show ? Ease::OutBack : Ease::Linear);
+  moveTween_->SetEase(show ? Ease::OutQuad : Ease::InQuad);
 }
 
 void UIPanel::OnDestroy() {

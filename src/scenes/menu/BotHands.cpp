@@ -61,4 +61,16 @@ bool BotHands::Release() {
   return true;
 }
 
+bool BotHands::Ready(float dt, float pause) {
+  if (Release()) {
+    wait_ = pause;
+    return false;
+  }
+  if (wait_ > 0) {
+    wait_ -= dt;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace scenes

@@ -40,7 +40,14 @@ class BotHands {
   // Lets go of the last press; false when nothing was held.
   bool Release();
 
+  // Waits `seconds` of game time before the next action.
+  void Wait(float seconds) { wait_ = seconds; }
+  // The bot's turn this frame: false while a press is let go (then it waits `pause`) or while
+  // it waits.
+  bool Ready(float dt, float pause);
+
  private:
+  float wait_ = 0.5f;
   std::vector<rt::WidgetBox> widgets_;
   std::function<void()> release_;
 };

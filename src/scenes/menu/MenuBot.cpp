@@ -37,14 +37,7 @@ class MenuBot : public rt::Component {
     // Answers take wall time however fast the frames run, so the bot gives up by the clock.
     if (std::chrono::steady_clock::now() - started_ > std::chrono::duration<double>(plan.giveUpSeconds))
       return Fail("the home scene was not reached in time");
-    if (hands_.Release()) {
-      wait_ = kPause;
-      return;
-    }
-    if (wait_ > 0) {
-      wait_ -= dt;
-      return;
-    }
+    if (!hands_.Ready(dt, kPause)) return;
     auto& scenes = rt::Engine::Get().scenes();
     if (scenes.GetSceneByName(kLoadingScene)) return;  // a scene change is under way
     if (scenes.GetSceneByName(kScanScene) && scenes.LoadedScenes().size() == 1) {
@@ -79,7 +72,7 @@ class MenuBot : public rt::Component {
       if (++logins_ > 3) return Fail("the login did not succeed");
       // Return presses the form's main button, as a desktop player would.
       hands_.PressKey(rt::KeyCode::Return);
-      wait_ = kPause;
+      hands_.Wait(kPause);
       return;
     }
     if (Tap(plan.player.empty() ? "OfflineButton" : "OnlineButton")) return;
@@ -107,14 +100,14 @@ class MenuBot : public rt::Component {
       if (!field->isFocused()) return Tap(fieldName);
       in.PressEditKey(rt::EditKey::SelectAll);
       in.TypeText(plan.player);
-      wait_ = kPause;
+      hands_.Wait(kPause);
       return true;
     }
     auto* list = Component<rt::Dropdown>(listName);
     if (!list) return false;
     if (list->captionText() == plan.province) return false;
     if (list->options.size() <= 1) {  // the province list has not arrived yet
-      wait_ = kPause;
+      hands_.Wait(kPause);
       return true;
     }
     return Tap(listName);
@@ -143,7 +136,7 @@ class MenuBot : public rt::Component {
 
   bool Wheel(rt::Vec2 at, float notches) {
     hands_.Wheel(at, notches);
-    wait_ = 0.1f;
+    hands_.Wait(0.1f);
     return true;
   }
 
@@ -182,7 +175,6 @@ class MenuBot : public rt::Component {
   }
 
   BotHands hands_;
-  float wait_ = 0.5f;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   int logins_ = 0;
   bool leaderboardSeen_ = false;

@@ -24,14 +24,7 @@ class ScanBot : public rt::Component {
   void Update() override {
     if (!ending.empty() || startedGame) return;
     const float dt = rt::Engine::Get().deltaTime();
-    if (hands_.Release()) {
-      wait_ = kPause;
-      return;
-    }
-    if (wait_ > 0) {
-      wait_ -= dt;
-      return;
-    }
+    if (!hands_.Ready(dt, kPause)) return;
     auto& scenes = rt::Engine::Get().scenes();
     if (playPressed_ && scenes.GetSceneByName(kLoadingScene)) {
       startedGame = true;
@@ -124,7 +117,6 @@ class ScanBot : public rt::Component {
   }
 
   BotHands hands_;
-  float wait_ = 0.5f;
   float idle_ = 0;
   std::string playCard_;
   int albumPages_ = 0, recipePage_ = 0;

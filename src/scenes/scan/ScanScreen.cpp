@@ -64,22 +64,18 @@ void CornerBrackets(rt::Scene& scene, rt::Transform& parent, float side, float a
     }
 }
 
-// A paging button with its lit and unlit looks as two child pictures.
-struct Pager {
-  rt::Button* button;
-  rt::GameObject* on;
-  rt::GameObject* off;
-};
-Pager MakePager(rt::Scene& scene, const std::string& name, rt::Transform& parent, rt::Vec2 at, const std::string& picture) {
+// A paging button with its lit and unlit looks as two child pictures, handed to the fields
+// that hold them.
+void MakePager(rt::Scene& scene, const std::string& name, rt::Transform& parent, rt::Vec2 at,
+               const std::string& picture, rt::Button*& button, rt::GameObject*& on, rt::GameObject*& off) {
   auto& o = Widget(scene, name, &parent, at, {104, 104});
-  auto& button = o.AddComponent<rt::Button>();
-  button.onClick.AddListener([] { rt::ButtonSoundPlayer::Get().Play("sfx_button"); });
-  auto& on = Widget(scene, name + "On", &o.transform(), {0, 0}, {104, 104});
-  on.AddComponent<rt::Image>().sprite = picture;
-  auto& off = Widget(scene, name + "Off", &o.transform(), {0, 0}, {104, 104});
-  off.AddComponent<rt::Image>().sprite = picture + "_off";
-  off.SetActive(false);
-  return {&button, &on, &off};
+  button = &o.AddComponent<rt::Button>();
+  button->onClick.AddListener([] { rt::ButtonSoundPlayer::Get().Play("sfx_button"); });
+  on = &Widget(scene, name + "On", &o.transform(), {0, 0}, {104, 104});
+  on->AddComponent<rt::Image>().sprite = picture;
+  off = &Widget(scene, name + "Off", &o.transform(), {0, 0}, {104, 104});
+  off->AddComponent<rt::Image>().sprite = picture + "_off";
+  off->SetActive(false);
 }
 
 // An album page: a grid of cells, each the item's picture, its name and its total.
@@ -255,14 +251,10 @@ void BuildScanScreen(rt::Scene& scene, rt::Transform& canvas, const json& data) 
   ui._albumAnimal = &AlbumPage(scene, "Animal", *album.card, text("pageAnimal"), animals, true);
   ui._albumFlavor = &AlbumPage(scene, "Flavor", *album.card, text("pageFlavor"), flavours, false);
   ui._albumSpecial = &AlbumPage(scene, "Special", *album.card, text("pageSpecial"), specials, false);
-  Pager prevAlbum = MakePager(scene, "AlbumPrev", *album.card, {-240, -420}, "button_previous");
-  Pager nextAlbum = MakePager(scene, "AlbumNext", *album.card, {240, -420}, "button_next");
-  ui._prevAlbumButton = prevAlbum.button;
-  ui._prevAlbumButtonOnImage = prevAlbum.on;
-  ui._prevAlbumButtonOffImage = prevAlbum.off;
-  ui._nextAlbumButton = nextAlbum.button;
-  ui._nextAlbumButtonOnImage = nextAlbum.on;
-  ui._nextAlbumButtonOffImage = nextAlbum.off;
+  MakePager(scene, "AlbumPrev", *album.card, {-240, -420}, "button_previous", ui._prevAlbumButton,
+            ui._prevAlbumButtonOnImage, ui._prevAlbumButtonOffImage);
+  MakePager(scene, "AlbumNext", *album.card, {240, -420}, "button_next", ui._nextAlbumButton,
+            ui._nextAlbumButtonOnImage, ui._nextAlbumButtonOffImage);
 
   // The recipes: two pages, the first half of the recipes on the first.
   std::vector<Item_Craft*> firstHalf, secondHalf;
@@ -271,17 +263,11 @@ void BuildScanScreen(rt::Scene& scene, rt::Transform& canvas, const json& data) 
   BigCard recipes = MakeBigCard(scene, "Recipes", layer.transform(), text("recipesTitle"), text);
   ui._craft12 = &RecipePage(scene, "Page12", *recipes.card, text, firstHalf, true);
   ui._craft34 = &RecipePage(scene, "Page34", *recipes.card, text, secondHalf, false);
-  Pager prevCraft = MakePager(scene, "RecipePrev", *recipes.card, {-240, -420}, "button_previous");
-  Pager nextCraft = MakePager(scene, "RecipeNext", *recipes.card, {240, -420}, "button_next");
-  prevCraft.button->interactable = false;
-  prevCraft.on->SetActive(false);
-  prevCraft.off->SetActive(true);
-  ui._prevCraftButton = prevCraft.button;
-  ui._prevCraftOnButton = prevCraft.on;
-  ui._prevCraftOffButton = prevCraft.off;
-  ui._nextCraftButton = nextCraft.button;
-  ui._nextCraftOnButton = nextCraft.on;
-  ui._nextCraftOffButton = nextCraft.off;
+  MakePager(scene, "RecipePrev", *recipes.card, {-240, -420}, "button_previous", ui._prevCraftButton,
+            ui._prevCraftOnButton, ui._prevCraftOffButton);
+  MakePager(scene, "RecipeNext", *recipes.card, {240, -420}, "button_next", ui._nextCraftButton,
+            ui._nextCraftOnButton, ui._nextCraftOffButton);
+  ui.TogglePrevCraft();  // the first page is shown, and its pagers look so
 
   // Closing the album or the recipes brings the crosshair back while nothing is in view.
   RasaUIManager* manager = &ui;
