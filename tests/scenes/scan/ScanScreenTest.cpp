@@ -143,6 +143,13 @@ TEST_F(ScanScreenTest, PlayOfEachGameCostsOneUnitAndAnIdWithoutAGameCostsNothing
   }
 }
 
+TEST_F(ScanScreenTest, ThePhotoButtonOpensThePhotoBoothForNoEnergyAndStopsTheScan) {
+  Find("ANIMAL_BEBEK");
+  EXPECT_EQ(Press("PhotoButton"), "03-AR-Photo");
+  EXPECT_EQ(energy->CurrentEnergy().Value(), 5);
+  EXPECT_FALSE(tracker->TrackerEnabled());
+}
+
 TEST_F(ScanScreenTest, WithNoEnergyPlayKeepsItsLookAndShowsTheEnergyPopUpInsteadOfAGame) {
   LeaveLives(0);
   run->driver.RunFor(0.2);
