@@ -20,6 +20,7 @@
 #include "platform/ui_panels/Panels.h"
 #include "scenes/scan/ScanScene.h"
 #include "scenes/shell/ShellScenes.h"
+#include "shell/SceneController.h"
 
 namespace {
 
@@ -124,6 +125,12 @@ TEST_F(ScanScreenTest, PlayWithTheLastUnitOfEnergyOpensTheTurtleGameAndStopsTheS
   EXPECT_EQ(Press("Play_Button"), "06-MiniGame_Animal_KuraKura");
   EXPECT_FALSE(tracker->TrackerEnabled());
   EXPECT_EQ(energy->CurrentEnergy().Value(), 0);
+
+  // Home again from the game: the scan scene switches the tracker back on.
+  SceneController::GoToSceneAsync("06-MiniGame_Animal_KuraKura", scenes::kScanScene, true);
+  run->driver.RunFor(5);
+  ASSERT_NE(run->engine.scenes().GetSceneByName(scenes::kScanScene), nullptr);
+  EXPECT_TRUE(tracker->TrackerEnabled());
 }
 
 TEST_F(ScanScreenTest, PlayOfEachGameCostsOneUnitAndAnIdWithoutAGameCostsNothing) {
