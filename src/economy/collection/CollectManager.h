@@ -1,13 +1,15 @@
 #pragma once
 // The album's counts per player: loads every known item's total once per program run, saves
 // each total again on every change, tests the once-a-day rule per card and player, and counts
-// a collect. The player id in the keys is the one the profile held at set-up.
+// a collect. The player id in the keys is the one the profile held at set-up, and that of any
+// player who signs in later in the run.
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "economy/Item_Collection.h"
+#include "economy/save/PlayerItemList.h"
 #include "economy/save/SaveKeys.h"
 
 class CollectManager {
@@ -26,13 +28,11 @@ class CollectManager {
   // The known item whose kind's member name is exactly cardID; null when none.
   static Item_Collection* GetItemCollection(const std::string& cardID);
 
-  static bool IsInitialized() { return isInitialized; }
-  static const std::string& UserID() { return userID; }
-  static const std::vector<std::shared_ptr<Item_Collection>>& ItemCollections() { return _itemCollections; }
+  static bool IsInitialized() { return Totals().isInitialized; }
+  static const std::string& UserID() { return Totals().userID; }
+  static const std::vector<std::shared_ptr<Item_Collection>>& ItemCollections() { return Totals()._items; }
 
  private:
-  static void RegisterReset();
-  static inline std::string userID;
-  static inline std::vector<std::shared_ptr<Item_Collection>> _itemCollections;
-  static inline bool isInitialized = false;
+  // The known items with the player id and the set-up flag.
+  static PlayerItemList<Item_Collection>& Totals();
 };

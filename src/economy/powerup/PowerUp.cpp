@@ -32,6 +32,10 @@ void PowerUp::StartPowerUp() {
   if (expiresImmediately) ExpirePowerUp();
 }
 
+void PowerUp::TraceStarted(rt::TraceField effect) const {
+  rt::Trace::Emit("power_up_started", {{"kind", SaveKeys::ToString(Kind())}, std::move(effect)});
+}
+
 void PowerUp::ExpirePowerUp() {
   rt::Trace::Emit("power_up_expired", {{"kind", SaveKeys::ToString(Kind())}});
   Destroy(gameObject());
@@ -40,7 +44,7 @@ void PowerUp::ExpirePowerUp() {
 void PowerUp_ExtraLife::StartPowerUp() {
   if (auto* game = Controller()) {
     game->AddBonusLife(extraLife);
-    rt::Trace::Emit("power_up_started", {{"kind", SaveKeys::ToString(Kind())}, {"lives", game->lives()}});
+    TraceStarted({"lives", game->lives()});
   }
   PowerUp::StartPowerUp();
 }
@@ -48,7 +52,7 @@ void PowerUp_ExtraLife::StartPowerUp() {
 void PowerUp_ExtraTime::StartPowerUp() {
   if (auto* game = Controller()) {
     game->AddBonusTime(extraTime);
-    rt::Trace::Emit("power_up_started", {{"kind", SaveKeys::ToString(Kind())}, {"time", game->timeLeft()}});
+    TraceStarted({"time", game->timeLeft()});
   }
   PowerUp::StartPowerUp();
 }
@@ -56,7 +60,7 @@ void PowerUp_ExtraTime::StartPowerUp() {
 void PowerUp_ExtraScore::StartPowerUp() {
   if (auto* game = Controller()) {
     game->SetUpBonusScore(scoreMultiply);
-    rt::Trace::Emit("power_up_started", {{"kind", SaveKeys::ToString(Kind())}, {"multiplier", scoreMultiply}});
+    TraceStarted({"multiplier", scoreMultiply});
   }
   PowerUp::StartPowerUp();
 }
@@ -69,7 +73,7 @@ void PowerUp_ExtraScore::ExpirePowerUp() {
 void PowerUp_RemoveObstacle::StartPowerUp() {
   if (auto* game = Controller()) {
     game->ToggleObstaclePermission(false);
-    rt::Trace::Emit("power_up_started", {{"kind", SaveKeys::ToString(Kind())}, {"obstacles", false}});
+    TraceStarted({"obstacles", false});
   }
   PowerUp::StartPowerUp();
 }

@@ -7,6 +7,7 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Notification.h"
 #include "platform/runtime/Object.h"
+#include "platform/runtime/Trace.h"
 #include "shared/SharedTypes.h"
 
 class MiniGameAnimalController;
@@ -34,6 +35,8 @@ class PowerUp : public rt::Component {
   MiniGameAnimalController* Controller() const { return _miniGameAnimalController.get(); }
 
  protected:
+  // The trace line of a started effect, with what it changed.
+  void TraceStarted(rt::TraceField effect) const;
   rt::Ref<MiniGameAnimalController> _miniGameAnimalController;
 };
 

@@ -1,12 +1,14 @@
 #pragma once
 // The power-up stocks per player: loads every known kind's stock once per program run and saves
-// it again on every change. The player id in the keys is the one the profile held at set-up.
+// it again on every change. The player id in the keys is the one the profile held at set-up,
+// and that of any player who signs in later in the run.
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "economy/powerup/Item_PowerUp.h"
+#include "economy/save/PlayerItemList.h"
 #include "economy/save/SaveKeys.h"
 
 class PowerUpManager {
@@ -18,13 +20,11 @@ class PowerUpManager {
   static void LoadPowerUpData();
   static void SavePowerUp(const Item_PowerUp& item);
 
-  static bool IsInitialized() { return isInitialized; }
-  static const std::string& UserID() { return userID; }
-  static const std::vector<std::shared_ptr<Item_PowerUp>>& PowerUps() { return _itemCollections; }
+  static bool IsInitialized() { return Stocks().isInitialized; }
+  static const std::string& UserID() { return Stocks().userID; }
+  static const std::vector<std::shared_ptr<Item_PowerUp>>& PowerUps() { return Stocks()._items; }
 
  private:
-  static void RegisterReset();
-  static inline std::string userID;
-  static inline std::vector<std::shared_ptr<Item_PowerUp>> _itemCollections;
-  static inline bool isInitialized = false;
+  // The known kinds with the player id and the set-up flag.
+  static PlayerItemList<Item_PowerUp>& Stocks();
 };

@@ -72,14 +72,12 @@ TEST_F(CollectionTest, SetUpLoadsEveryTotalAndWritesItBackOncePerRun) {
   EXPECT_EQ(r.SavedTotal("P1", "ANIMAL_KURAKURA"), 0) << "every total is written at set-up";
   EXPECT_EQ(r.SavedTotal("P1", "PEMO"), 0);
 
-  // A second set-up in the same run changes nothing: neither the list nor the player.
-  Orvik::ProfileSO::Load("ProfileData")->SetData("P2", "P2", "1", "Bali");
+  // A second set-up in the same run changes nothing.
   auto other = Item(ZUPType::FLAVOR_KEJU, "other");
   CollectManager::SetUpCollectionList({other});
-  EXPECT_EQ(CollectManager::UserID(), "P1");
   EXPECT_EQ(CollectManager::GetItemCollection("FLAVOR_KEJU"), r.keju.get());
   other->AddCollectionAmount(3);
-  EXPECT_EQ(r.save.HasKey("P2_TotalCollect_FLAVOR_KEJU"), false);
+  EXPECT_EQ(r.SavedTotal("P1", "FLAVOR_KEJU"), 4);
 }
 
 TEST_F(CollectionTest, ACardCoolsDownForTwentyFourHoursOfWallClock) {
@@ -171,6 +169,27 @@ TEST_F(CollectionTest, TwoPlayersOnOneDeviceKeepSeparateTotalsAndCooldowns) {
   auto& guest = Start(Moment(7, 9, 15), nullptr);
   EXPECT_EQ(CollectManager::UserID(), "0");
   EXPECT_EQ(guest.keju->CollectionTotal.Value(), 0);
+}
+
+TEST_F(CollectionTest, APlayerWhoSignsInLaterInTheRunGetsTheirOwnAlbum) {
+  {
+    Start(Moment(9), "Ani");
+    CollectManager::Collect("FLAVOR_KEJU");
+  }
+  // A guest scans first, then Ani signs in from the menu in the same run.
+  auto& r = Start(Moment(9, 10, 0), nullptr);
+  CollectManager::Collect("PEMO");
+  EXPECT_EQ(r.pemo->CollectionTotal.Value(), 1);
+  Orvik::ProfileSO::Load("ProfileData")->SetData("Ani", "Ani", "1234", "Bali");
+  EXPECT_EQ(CollectManager::UserID(), "Ani");
+  EXPECT_EQ(r.keju->CollectionTotal.Value(), 1);
+  EXPECT_EQ(r.pemo->CollectionTotal.Value(), 0);
+  EXPECT_FALSE(CollectManager::IsAvailableToCollect("FLAVOR_KEJU"));
+  EXPECT_TRUE(CollectManager::IsAvailableToCollect("PEMO"));
+  CollectManager::Collect("ANIMAL_KURAKURA");
+  EXPECT_EQ(r.SavedTotal("Ani", "ANIMAL_KURAKURA"), 1);
+  EXPECT_EQ(r.SavedTotal("0", "ANIMAL_KURAKURA"), 0);
+  EXPECT_EQ(r.SavedTotal("0", "PEMO"), 1) << "the guest's album is kept";
 }
 
 TEST_F(CollectionTest, TheAlbumCellClampsItsNumberAndShowsTheOffPictureAtZeroOrBelow) {

@@ -125,6 +125,14 @@ TEST_F(PowerUpTest, StocksAreKeptPerPlayerAndEveryStockIsWrittenAtSetUp) {
   EXPECT_EQ(life->PowerUpAmount().Value(), 3);
   EXPECT_EQ(score->PowerUpAmount().Value(), 0);
   EXPECT_EQ(r.save.GetInt("Budi_TotalPowerUp_PowerUp_ExtraScore", -1), 2);
+
+  // Budi signs in later in the same run: his stocks, saved under his id.
+  Orvik::ProfileSO::Load("ProfileData")->SetData("Budi", "Budi", "2", "Bali");
+  EXPECT_EQ(score->PowerUpAmount().Value(), 2);
+  EXPECT_EQ(life->PowerUpAmount().Value(), 0);
+  score->AddPowerUpAmount(-1);
+  EXPECT_EQ(r.save.GetInt("Budi_TotalPowerUp_PowerUp_ExtraScore", -1), 1);
+  EXPECT_EQ(r.save.GetInt("Ani_TotalPowerUp_PowerUp_ExtraLife", -1), 3);
 }
 
 TEST_F(PowerUpTest, AUseAtAStockOfThreeSavesTwoStartsTheEffectAndLocksTheButtonForItsTwoSecondFill) {
