@@ -660,19 +660,18 @@ void AddUiPictures(std::vector<PictureRecipe>& out) {
         RoundedRect(cr, 22, 22, 172, 172, 24);
         FillOutline(cr, palette::kBiscuitLight, 5, palette::kBiscuitDark);
       });
-  add("energy_bar", 230, 40, "yellow-green energy bar, filled from the left",
-      [](cairo_t* cr) {
-        cairo_new_path(cr);
-        RoundedRect(cr, 3, 3, 224, 34, 17);
-        FillOutline(cr, palette::kGreen, 4, palette::kLeaf);
-        Gloss(cr, 115, 13, 95, 5, 0.4);
-      });
+  // The energy bar's fill and the hollow pill behind it.
+  auto bar = [](Rgb fill, Rgb outline, bool gloss) {
+    return [=](cairo_t* cr) {
+      cairo_new_path(cr);
+      RoundedRect(cr, 3, 3, 224, 34, 17);
+      FillOutline(cr, fill, 4, outline);
+      if (gloss) Gloss(cr, 115, 13, 95, 5, 0.4);
+    };
+  };
+  add("energy_bar", 230, 40, "yellow-green energy bar, filled from the left", bar(palette::kGreen, palette::kLeaf, true));
   add("energy_bar_back", 230, 40, "empty energy bar: a dark hollow pill behind the filled bar",
-      [](cairo_t* cr) {
-        cairo_new_path(cr);
-        RoundedRect(cr, 3, 3, 224, 34, 17);
-        FillOutline(cr, palette::kChocolate, 4, palette::kInk);
-      });
+      bar(palette::kChocolate, palette::kInk, false));
 }
 
 }  // namespace artgen
