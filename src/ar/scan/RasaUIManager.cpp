@@ -230,42 +230,34 @@ void RasaUIManager::ToggleNextAlbum() {
   const AlbumType before = _albumType;
   _albumType = AlbumType(int(_albumType) + 1);
   using Dir = rt::UIPanel::MoveDirection;
-  if (before == AlbumType::Animal) {
-    if (_albumFlavor) _albumFlavor->moveDirection = Dir::Right;
-    Hide(_albumAnimal);
-    Show(_albumFlavor);
-    SetInteractable(_prevAlbumButton, true);
-    SetActive(_prevAlbumButtonOnImage, true);
-    SetActive(_prevAlbumButtonOffImage, false);
-  } else if (before == AlbumType::Flavor) {
-    if (_albumFlavor) _albumFlavor->moveDirection = Dir::Left;
-    Hide(_albumFlavor);
-    Show(_albumSpecial);
-    SetInteractable(_nextAlbumButton, false);
-    SetActive(_nextAlbumButtonOnImage, false);
-    SetActive(_nextAlbumButtonOffImage, true);
-  }
+  if (before == AlbumType::Animal)
+    TurnAlbumPage(_albumAnimal, _albumFlavor, Dir::Right, _prevAlbumButton, _prevAlbumButtonOnImage,
+                  _prevAlbumButtonOffImage, true);
+  else if (before == AlbumType::Flavor)
+    TurnAlbumPage(_albumFlavor, _albumSpecial, Dir::Left, _nextAlbumButton, _nextAlbumButtonOnImage,
+                  _nextAlbumButtonOffImage, false);
 }
 
 void RasaUIManager::TogglePrevAlbum() {
   const AlbumType before = _albumType;
   _albumType = AlbumType(int(_albumType) - 1);
   using Dir = rt::UIPanel::MoveDirection;
-  if (before == AlbumType::Flavor) {
-    if (_albumFlavor) _albumFlavor->moveDirection = Dir::Right;
-    Hide(_albumFlavor);
-    Show(_albumAnimal);
-    SetInteractable(_prevAlbumButton, false);
-    SetActive(_prevAlbumButtonOnImage, false);
-    SetActive(_prevAlbumButtonOffImage, true);
-  } else if (before == AlbumType::Special) {
-    if (_albumFlavor) _albumFlavor->moveDirection = Dir::Left;
-    Hide(_albumSpecial);
-    Show(_albumFlavor);
-    SetInteractable(_nextAlbumButton, true);
-    SetActive(_nextAlbumButtonOnImage, true);
-    SetActive(_nextAlbumButtonOffImage, false);
-  }
+  if (before == AlbumType::Flavor)
+    TurnAlbumPage(_albumFlavor, _albumAnimal, Dir::Right, _prevAlbumButton, _prevAlbumButtonOnImage,
+                  _prevAlbumButtonOffImage, false);
+  else if (before == AlbumType::Special)
+    TurnAlbumPage(_albumSpecial, _albumFlavor, Dir::Left, _nextAlbumButton, _nextAlbumButtonOnImage,
+                  _nextAlbumButtonOffImage, true);
+}
+
+void RasaUIManager::TurnAlbumPage(rt::UIPanel* hide, rt::UIPanel* show, rt::UIPanel::MoveDirection flavorDirection,
+                                  rt::Button* pager, rt::GameObject* pagerOn, rt::GameObject* pagerOff, bool lit) {
+  if (_albumFlavor) _albumFlavor->moveDirection = flavorDirection;
+  Hide(hide);
+  Show(show);
+  SetInteractable(pager, lit);
+  SetActive(pagerOn, lit);
+  SetActive(pagerOff, !lit);
 }
 
 void RasaUIManager::ToggleNextCraft() { ShowCraftPage(/*second=*/true); }

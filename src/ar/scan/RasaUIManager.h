@@ -12,6 +12,7 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Routine.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui_panels/Panels.h"
 #include "shared/SharedTypes.h"
 
 class EnergySO;
@@ -20,7 +21,6 @@ namespace rt {
 class Button;
 class GameObject;
 class LivesCounter;
-class UIPanel;
 }  // namespace rt
 
 enum class AlbumType : std::int32_t { Animal = 1, Flavor = 2, Special = 3 };
@@ -100,6 +100,10 @@ class RasaUIManager : public rt::Component {
   struct Wiring;
   rt::Routine BackRoutine();
   void ShowCraftPage(bool second);
+  // One row of the album's paging table: the Flavor page's direction is set first, then one
+  // page goes, one comes, and one pager changes its state and look.
+  void TurnAlbumPage(rt::UIPanel* hide, rt::UIPanel* show, rt::UIPanel::MoveDirection flavorDirection,
+                     rt::Button* pager, rt::GameObject* pagerOn, rt::GameObject* pagerOff, bool lit);
   std::string OriginScene() const;
   std::shared_ptr<Wiring> wiring_;
 };
