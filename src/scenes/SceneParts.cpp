@@ -5,7 +5,6 @@
 #include "platform/audio/SoundClip.h"
 #include "platform/camera/Camera.h"
 #include "platform/render/Canvas.h"
-#include "platform/render/DrawList.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Scene.h"
 #include "platform/tracking/CameraBackground.h"
@@ -15,17 +14,6 @@
 #include "scenes/GameSettings.h"
 
 namespace scenes {
-
-const rt::WidgetBox* ReachableWidget(const std::vector<rt::WidgetBox>& widgets, const std::string& name) {
-  for (const rt::WidgetBox& w : widgets) {
-    if (w.object->name() != name || w.alpha < 0.99f || !w.blocksRaycasts || !w.groupsInteractable) continue;
-    if (w.clipped && !w.clip.Contains(w.rect.center())) continue;
-    rt::HitResult hit = rt::HitTest(widgets, w.rect.center());
-    for (rt::Transform* t = hit.widget ? &hit.widget->transform() : nullptr; t; t = t->parent())
-      if (&t->gameObject() == w.object) return &w;
-  }
-  return nullptr;
-}
 
 std::shared_ptr<AudioListData> SoundItems(const nlohmann::json& sounds) {
   auto data = std::make_shared<AudioListData>();

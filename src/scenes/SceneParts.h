@@ -13,7 +13,6 @@
 struct AudioListData;
 
 namespace rt {
-struct WidgetBox;
 class Camera;
 class CameraBackground;
 }  // namespace rt
@@ -37,9 +36,6 @@ class PrefabStore : public rt::Component {
 // (logged by the loader).
 std::shared_ptr<AudioListData> SoundItems(const nlohmann::json& sounds);
 
-// The named widget as a person sees it, for bots that press what a player could: fully
-// shown, not scrolled out of its list, and the topmost thing at its centre. Null otherwise.
-const rt::WidgetBox* ReachableWidget(const std::vector<rt::WidgetBox>& widgets, const std::string& name);
 // The AR camera: "AR Camera", tagged "MainCamera", perspective, at the origin looking along
 // +z, from the "camera" section (pixelWidth, pixelHeight, near, far; fieldOfView when given).
 rt::Camera& AddArCamera(rt::Scene& scene, const nlohmann::json& cameraData, float nearDefault, float farDefault);

@@ -1,6 +1,6 @@
 #include "scenes/photo/PhotoBot.h"
 
-#include <functional>
+#include <optional>
 #include <vector>
 
 #include "ar/photo/ScreenshotValidation.h"
@@ -14,14 +14,12 @@
 #include "platform/runtime/Trace.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/InputField.h"
-#include "platform/ui_panels/Panels.h"
-#include "scenes/SceneParts.h"
+#include "scenes/menu/BotHands.h"
 #include "scenes/photo/PhotoScene.h"
 
 namespace scenes {
 namespace {
 
-constexpr int kWidth = 720, kHeight = 1280;
 constexpr float kPause = 0.35f;        // between two actions
 constexpr float kFaceTimeout = 60;     // game seconds to wait for a face
 constexpr const char* kFirstSticker = "Bebek";
@@ -37,28 +35,21 @@ class PhotoBot : public rt::Component {
     const float dt = rt::Engine::Get().deltaTime();
     waited_ += dt;
     auto& in = rt::Input::Get();
-    if (!moves_.empty()) {  // a drag: one step a frame, then the release
-      const rt::Vec2 to = moves_.front();
+    if (dragEnd_) {  // let go the frame after the last step, so that step still drags
+      in.PointerUp(*dragEnd_);
+      dragEnd_.reset();
+      hands_.Wait(kPause);
+      return;
+    }
+    if (!moves_.empty()) {  // a drag: one step a frame
+      in.PointerMove(moves_.front());
+      if (moves_.size() == 1) dragEnd_ = moves_.front();
       moves_.erase(moves_.begin());
-      in.PointerMove(to);
-      if (moves_.empty()) release_ = [&in, to] { in.PointerUp(to); };
       return;
     }
-    if (release_) {
-      release_();
-      release_ = nullptr;
-      wait_ = kPause;
-      return;
-    }
-    if (wait_ > 0) {
-      wait_ -= dt;
-      return;
-    }
-    rt::LayoutWidgets(rt::Engine::Get().scenes(), kWidth, kHeight, widgets_);
-    for (const rt::WidgetBox& w : widgets_)
-      if (auto* p = w.object->GetComponent<rt::UIPanel>();
-          p && (p->state() == rt::UIPanel::State::Showing || p->state() == rt::UIPanel::State::Hiding))
-        return;
+    if (!hands_.Ready(dt, kPause)) return;
+    hands_.Look(rt::Engine::Get().scenes());
+    if (hands_.PanelMoving()) return;
     Step();
   }
 
@@ -66,7 +57,7 @@ class PhotoBot : public rt::Component {
   void Next() {
     ++step_;
     waited_ = 0;
-    wait_ = kPause;
+    hands_.Wait(kPause);
   }
   void Fail(std::string why) {
     failure = std::move(why);
@@ -150,7 +141,7 @@ class PhotoBot : public rt::Component {
                                   {"height", r.height},
                                   {"text", std::move(text)}});
     };
-    for (const rt::WidgetBox& w : widgets_) {
+    for (const rt::WidgetBox& w : hands_.widgets()) {
       if (w.alpha < 0.99f || (w.clipped && !w.clip.Contains(w.rect.center()))) continue;
       if (auto* field = w.object->GetComponent<rt::InputField>())
         rect("balloon_text", *w.object, w.rect, field->text());
@@ -164,36 +155,23 @@ class PhotoBot : public rt::Component {
   // The index-th balloon placed, if it is on screen.
   const rt::WidgetBox* Balloon(std::size_t index) const {
     std::size_t n = 0;
-    for (const rt::WidgetBox& w : widgets_)
+    for (const rt::WidgetBox& w : hands_.widgets())
       if (w.object->GetComponent<ViewBalloon>() && n++ == index) return &w;
     return nullptr;
   }
 
-  const rt::WidgetBox* Visible(const std::string& name) const { return ReachableWidget(widgets_, name); }
-
-  bool TapAt(rt::Vec2 at) {
-    auto& in = rt::Input::Get();
-    in.PointerMove(at);
-    in.PointerDown(at);
-    release_ = [&in, at] { in.PointerUp(at); };
-    return true;
-  }
-
-  bool Tap(const std::string& name) {
-    const rt::WidgetBox* w = Visible(name);
-    return w && TapAt(w->rect.center());
-  }
+  const rt::WidgetBox* Visible(const std::string& name) const { return hands_.Visible(name); }
+  bool Tap(const std::string& name) { return hands_.Tap(name); }
 
   // Replaces the focused field's text, then ends the editing with Return.
   bool TypeIntoFocusedField(const std::string& text) {
-    for (const rt::WidgetBox& w : widgets_) {
+    for (const rt::WidgetBox& w : hands_.widgets()) {
       auto* field = w.object->GetComponent<rt::InputField>();
       if (!field || !field->isFocused()) continue;
       auto& in = rt::Input::Get();
       in.PressEditKey(rt::EditKey::SelectAll);
       in.TypeText(text);
-      in.PressKey(rt::KeyCode::Return);
-      release_ = [&in] { in.ReleaseKey(rt::KeyCode::Return); };
+      hands_.PressKey(rt::KeyCode::Return);
       return true;
     }
     return false;
@@ -218,19 +196,16 @@ class PhotoBot : public rt::Component {
 
   bool Wheel(const rt::WidgetBox* balloon, float notches, bool turn) {
     if (!balloon) return false;
-    auto& in = rt::Input::Get();
-    in.PointerMove(OnPicture(*balloon));
-    in.Scroll(notches, turn);
-    wait_ = kPause;
+    hands_.Wheel(OnPicture(*balloon), notches, turn);
+    hands_.Wait(kPause);
     return true;
   }
 
+  BotHands hands_;
   int step_ = 0;
-  float wait_ = 1;
   float waited_ = 0;
-  std::function<void()> release_;
   std::vector<rt::Vec2> moves_;
-  std::vector<rt::WidgetBox> widgets_;
+  std::optional<rt::Vec2> dragEnd_;
 };
 
 PhotoBot* Find(rt::Engine& engine) {
