@@ -4,6 +4,7 @@
 // changes.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -50,8 +51,10 @@ class Leaderboards {
  public:
   Leaderboards(Storage& storage, const PlayerDirectory& players, std::size_t top_count);
 
-  // Builds the all-time board and the board of now's month from one pass over the scores.
-  void Load(TimeUs now);
+  // Builds the all-time board and the board of now's month from one pass over the scores: every
+  // stored score, or those that `scan` hands to its argument.
+  using ScoreScan = std::function<void(const std::function<void(const ScoreRow&)>&)>;
+  void Load(TimeUs now, const ScoreScan& scan = {});
   // Feeds committed scores to every board whose window holds them.
   void OnScoresCommitted(const std::vector<ScoreRow>& rows);
   // The board of a window at `now`; for Event, of `active_event` (nullptr when there is none).
