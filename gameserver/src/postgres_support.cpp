@@ -84,10 +84,10 @@ void Stream(PGconn* c, const char* sql, const std::vector<std::string>& params,
 
 bool StillOpen(PGconn* c) {
   if (PQstatus(c) != CONNECTION_OK) return false;
-  // An idle connection has nothing to read unless the server said goodbye (or notified it).
+  // An idle connection of the pool is sent nothing unless the server is saying goodbye (a
+  // shutdown, an administrator ending it): anything to read means it is going or gone.
   pollfd p{PQsocket(c), POLLIN, 0};
-  if (poll(&p, 1, 0) > 0 && !PQconsumeInput(c)) return false;
-  return PQstatus(c) == CONNECTION_OK;
+  return poll(&p, 1, 0) == 0;
 }
 
 }  // namespace glintmask::server::pg

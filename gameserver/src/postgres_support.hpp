@@ -41,8 +41,8 @@ Result Exec(PGconn* c, const char* sql, const std::vector<std::string>& params =
 // Runs a query in single-row mode so that big results are not held in memory at once.
 void Stream(PGconn* c, const char* sql, const std::vector<std::string>& params,
             const std::function<void(const Result&)>& row);
-// True when the connection is still usable: a connection that the server closed while it lay
-// idle (a restart, an administrator) is noticed here without a round trip.
+// True when an idle connection is still usable: one that the server closed while it lay idle (a
+// restart, an administrator) is noticed here without a round trip. Not for listening connections.
 bool StillOpen(PGconn* c);
 
 }  // namespace glintmask::server::pg
