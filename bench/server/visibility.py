@@ -12,6 +12,7 @@ Usage: visibility.py HOST PORT PLAYER_ID SAMPLES [CONNECTIONS]
 Prints "visibility_ms n p50 p99 max over_100ms".
 """
 import http.client
+import json
 import sys
 import threading
 import time
@@ -28,8 +29,12 @@ def post(conn, path, body):
     return r.read().decode()
 
 
-# Above every seeded score: each probe's score beats the last, so it tops the board.
-base = 2_000_000_000 + int(time.time()) % 1000 * 1000
+# Above every score on the board (seeded, loaded, or of an earlier probe): each probe's score
+# beats the last, so it tops the board.
+first = json.loads(post(conns[0], "/api/get_leaderboard/highscore", f"id_player={player}&filter=all"))
+base = max(2_000_000_000, int(first["highscore"][0]["score"]) + 1 if first["highscore"] else 0)
+if base + samples > 2**31 - 1:
+    sys.exit("visibility.py: the board's top is too close to the highest score")
 times = []
 for i in range(samples):
     score = base + i
