@@ -13,6 +13,7 @@
 
 #include "player_directory.hpp"
 #include "rank_index.hpp"
+#include "rank_index_status.hpp"
 #include "storage.hpp"
 #include "validation.hpp"
 
@@ -30,6 +31,8 @@ class Board {
   void Build(std::vector<RankKey> keys);
   std::optional<RankIndex::Standing> Find(std::int64_t player) const;
   std::size_t Size() const;
+  // The first n entries in rank order.
+  std::vector<RankKey> Top(std::size_t n) const;
   // The JSON array of the top entries: [{"ranking":"1","id_player":..,"name":..,"score":..},..].
   std::shared_ptr<const std::string> TopJson(const PlayerDirectory& players) const;
 
@@ -60,6 +63,10 @@ class Leaderboards {
   const PlayerDirectory& Players() const { return players_; }
   std::size_t TopCount() const { return top_count_; }
 
+  // Entries of each board held now: "all", "monthly", and "event" once an event board was asked for.
+  std::vector<std::pair<std::string, std::size_t>> BoardSizes();
+  RankIndexStatus& IndexStatus() { return status_; }
+
   // [start, end) of an event's days in WIB.
   static std::pair<TimeUs, TimeUs> EventWindow(const EventRow& e);
 
@@ -75,6 +82,7 @@ class Leaderboards {
   std::shared_ptr<Board> monthly_;
   std::shared_ptr<Board> event_;
   std::int64_t event_id_ = 0;
+  RankIndexStatus status_;
 };
 
 }  // namespace glintmask::server

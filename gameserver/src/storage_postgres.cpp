@@ -103,6 +103,7 @@ class PostgresStorage final : public Storage {
   }
 
   std::string Describe() const override { return RedactUrl(url_); }
+  PoolStats Pool() const override { return pool_.Stats(); }
 
   void Migrate() override {
     Lease c(*this);
