@@ -13,6 +13,7 @@ namespace glintmask::server {
 // What the metrics report of a pool: its size, and the borrows that found every connection out.
 struct PoolStats {
   std::size_t connections = 0;
+  std::size_t waiting = 0;  // borrowers waiting now
   std::uint64_t waits = 0;
   double wait_seconds = 0;
 };
@@ -32,7 +33,9 @@ class ConnectionPool {
     std::unique_lock lock(mutex_);
     if (free_.empty()) {
       auto start = std::chrono::steady_clock::now();
+      ++waiting_;
       cv_.wait(lock, [&] { return !free_.empty(); });
+      --waiting_;
       ++waits_;
       wait_ns_ += static_cast<std::uint64_t>(
           std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
@@ -51,7 +54,7 @@ class ConnectionPool {
 
   PoolStats Stats() const {
     std::lock_guard lock(mutex_);
-    return PoolStats{all_.size(), waits_, static_cast<double>(wait_ns_) * 1e-9};
+    return PoolStats{all_.size(), waiting_, waits_, static_cast<double>(wait_ns_) * 1e-9};
   }
 
  private:
@@ -59,6 +62,7 @@ class ConnectionPool {
   std::condition_variable cv_;
   std::vector<Handle> free_;
   std::vector<Handle> all_;
+  std::size_t waiting_ = 0;
   std::uint64_t waits_ = 0;
   std::uint64_t wait_ns_ = 0;
 };

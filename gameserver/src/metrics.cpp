@@ -158,6 +158,8 @@ std::string ServerMetrics::Render() const {
   PoolStats pool = service_.GetStorage().Pool();
   Family(out, "glintmask_db_pool_connections", "gauge", "Database connections in the pool.");
   out += fmt::format("glintmask_db_pool_connections {}\n", pool.connections);
+  Family(out, "glintmask_db_pool_waiting", "gauge", "Borrowers waiting for a database connection now.");
+  out += fmt::format("glintmask_db_pool_waiting {}\n", pool.waiting);
   Family(out, "glintmask_db_pool_waits_total", "counter", "Borrows of a database connection that found every one in use.");
   out += fmt::format("glintmask_db_pool_waits_total {}\n", pool.waits);
   Family(out, "glintmask_db_pool_wait_seconds_total", "counter", "Time spent waiting for a database connection.");
