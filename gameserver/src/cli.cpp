@@ -42,6 +42,7 @@ std::filesystem::path DefaultDataDir() {
 
 struct Settings {
   std::string listen = "127.0.0.1:8642";
+  bool reuse_port = false;
   std::string database;
   std::string data_dir;
   std::size_t top = 100;
@@ -156,6 +157,7 @@ int Serve(const Settings& s) {
   HttpOptions ho;
   ho.host = host;
   ho.port = port;
+  ho.reuse_port = s.reuse_port;
   ho.threads = s.threads;
   ho.max_body = s.max_body;
   ho.max_connections = s.max_connections;
@@ -211,6 +213,9 @@ int RunCli(int argc, char** argv) {
   CLI::App app{"glintmask-server: the game server of glintmask (HTTP API under /api/)", kProgram};
   app.set_version_flag("--version", GLINTMASK_SERVER_VERSION);
   app.add_option("--listen", s.listen, "Address to serve on, HOST:PORT (port 0 picks a free one)")->capture_default_str();
+  app.add_flag("--reuse-port", s.reuse_port,
+               "Share the listening address with other server processes started with it (SO_REUSEPORT); "
+               "they need one PostgreSQL database");
   app.add_option("--database", s.database, "sqlite:PATH or postgres://... (default: sqlite:DATA_DIR/glintmask.db)");
   app.add_option("--data-dir", s.data_dir, "Folder of the default database and the banner images (default: " +
                                                DefaultDataDir().string() + ")");

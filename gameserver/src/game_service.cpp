@@ -99,7 +99,17 @@ void GameService::Start() {
   tokens_.Load();
   if (options_.score_auth == ScoreAuth::Optional)
     std::fprintf(stderr, "glintmask-server: scores without a sign-in token are accepted (--score-auth optional)\n");
-  boards_.Load(clock_->Now());
+  if (std::unique_ptr<ScoreFeed> feed = storage_->OpenScoreFeed()) {
+    // Other server processes share the database: the boards load through the feed, so that the
+    // feed knows what they hold and pushes or catches up everything after it.
+    sync_ = std::make_unique<RankSync>(std::move(feed), [this](std::vector<ScoreRow>&& rows) {
+      ApplyScoresOfOthers(std::move(rows));
+    });
+    boards_.Load(clock_->Now(), [&](const std::function<void(const ScoreRow&)>& fn) { sync_->Load(fn); });
+    sync_->Start();
+  } else {
+    boards_.Load(clock_->Now());
+  }
   writer_ = std::make_unique<ScoreWriter>(*storage_, boards_);
 #if defined(__GLIBC__)
   // Loading sorted every score once; give the memory of that back rather than hold it for good.
@@ -109,6 +119,21 @@ void GameService::Start() {
 
 void GameService::Stop() {
   if (writer_) writer_->Stop();
+  if (sync_) sync_->Stop();
+}
+
+void GameService::ApplyScoresOfOthers(std::vector<ScoreRow>&& rows) {
+  for (const ScoreRow& s : rows) {
+    if (players_.Get(s.player_id)) continue;
+    try {
+      if (auto p = storage_->FindPlayer(s.player_id)) players_.Put(*p);
+    } catch (const StorageError& e) {
+      // Ranked all the same; the row shows the name once the player is next looked up.
+      std::fprintf(stderr, "glintmask-server: player %lld of a score is unknown for now: %s\n",
+                   static_cast<long long>(s.player_id), e.what());
+    }
+  }
+  boards_.OnScoresCommitted(rows);
 }
 
 std::int64_t GameService::MaxScore(int game_id) const {
@@ -237,8 +262,9 @@ void GameService::SubmitScore(const Form& form, std::function<void(Answer)> done
       } catch (const std::exception& e) {
         std::fprintf(stderr, "glintmask-server: score refused: %s\n", e.what());
       }
-      score_outcomes_.CountRefused("internal_error");
-      return done(Failure(500, "internal_error", "internal error"));
+      // Nothing of the score was stored: the player may send it again.
+      score_outcomes_.CountRefused("storage_unavailable");
+      return done(Failure(503, "storage_unavailable", "the score was not stored: the database is unavailable; send it again"));
     }
     score_outcomes_.CountAccepted();
     Json j = Envelope(true, "200", "score saved");

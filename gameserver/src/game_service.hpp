@@ -15,6 +15,7 @@
 #include "clock.hpp"
 #include "leaderboards.hpp"
 #include "player_directory.hpp"
+#include "rank_sync.hpp"
 #include "rate_limiter.hpp"
 #include "score_counters.hpp"
 #include "score_writer.hpp"
@@ -104,12 +105,16 @@ class GameService {
   const ScoreCounters& ScoreOutcomes() const { return score_outcomes_; }
   const PlayerDirectory& Players() const { return players_; }
   TimeUs Now() const { return clock_->Now(); }
+  // What keeps the boards current with other processes' scores; null on a database of one process.
+  const RankSync* Sync() const { return sync_.get(); }
   // Forget the cached event list (after an admin change in the same process).
   void InvalidateEvents();
   std::optional<EventRow> ActiveEvent(TimeUs now);
 
  private:
   std::optional<PlayerRow> KnownPlayer(std::int64_t id);
+  // Scores committed by other processes: their players are learnt, then the boards take them.
+  void ApplyScoresOfOthers(std::vector<ScoreRow>&& rows);
   // The profile of a player with a new sign-in token, as login and registration answer it.
   Answer SignedIn(const PlayerRow& player, const char* message);
   // The score of a valid form, or the answer that refuses it.
@@ -120,6 +125,7 @@ class GameService {
   ServiceOptions options_;
   PlayerDirectory players_;
   Leaderboards boards_;
+  std::unique_ptr<RankSync> sync_;
   std::unique_ptr<ScoreWriter> writer_;
   SignInTokens tokens_;
   RateLimiter registrations_;

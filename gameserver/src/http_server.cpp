@@ -19,6 +19,9 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/write.hpp>
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -545,9 +548,16 @@ int HttpServer::Bind() {
   };
   s.acceptor.open(endpoint.protocol(), ec);
   if (ec) fail("socket");
-  // SO_REUSEADDR only: a restart while old connections linger. No SO_REUSEPORT, which would let a
-  // second server share the port silently.
+  // SO_REUSEADDR: a restart while old connections linger. SO_REUSEPORT only when asked for: it
+  // lets several server processes share the port (the kernel spreads connections over them), and
+  // would otherwise let a second server share it silently.
   s.acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+  if (!ec && s.options.reuse_port) {
+    int one = 1;
+    if (setsockopt(s.acceptor.native_handle(), SOL_SOCKET, SO_REUSEPORT, &one, sizeof one) != 0)
+      ec = beast::error_code(errno, asio::error::get_system_category());
+  }
+  if (ec) fail("socket options");
   s.acceptor.bind(endpoint, ec);
   if (ec) fail("bind");
   s.acceptor.listen(asio::socket_base::max_listen_connections, ec);

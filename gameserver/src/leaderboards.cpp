@@ -104,17 +104,21 @@ std::pair<TimeUs, TimeUs> Leaderboards::EventWindow(const EventRow& e) {
   return {WibStartOfDay(e.date_start), WibStartOfDay(CivilFromDays(DaysFromCivil(e.date_end) + 1))};
 }
 
-void Leaderboards::Load(TimeUs now) {
+void Leaderboards::Load(TimeUs now, const ScoreScan& scan) {
   auto [month_from, month_to] = WibMonthWindow(now);
   auto all = std::make_shared<Board>(kBeginning, kForever, top_count_);
   auto monthly = std::make_shared<Board>(month_from, month_to, top_count_);
   std::unique_lock lock(boards_mutex_);
   BestCollector all_best, month_best;
-  storage_.ForEachScore(kBeginning, kForever, [&](const ScoreRow& s) {
+  auto offer = [&](const ScoreRow& s) {
     RankKey k = KeyOf(s);
     all_best.Offer(k);
     if (monthly->Contains(s.created_at)) month_best.Offer(k);
-  });
+  };
+  if (scan)
+    scan(offer);
+  else
+    storage_.ForEachScore(kBeginning, kForever, offer);
   all->Build(all_best.Take());
   monthly->Build(month_best.Take());
   all_ = std::move(all);

@@ -4,6 +4,7 @@
 // changes.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -13,7 +14,6 @@
 
 #include "player_directory.hpp"
 #include "rank_index.hpp"
-#include "rank_index_status.hpp"
 #include "storage.hpp"
 #include "validation.hpp"
 
@@ -53,8 +53,10 @@ class Leaderboards {
  public:
   Leaderboards(Storage& storage, const PlayerDirectory& players, std::size_t top_count);
 
-  // Builds the all-time board and the board of now's month from one pass over the scores.
-  void Load(TimeUs now);
+  // Builds the all-time board and the board of now's month from one pass over the scores: every
+  // stored score, or those that `scan` hands to its argument.
+  using ScoreScan = std::function<void(const std::function<void(const ScoreRow&)>&)>;
+  void Load(TimeUs now, const ScoreScan& scan = {});
   // Feeds committed scores to every board whose window holds them.
   void OnScoresCommitted(const std::vector<ScoreRow>& rows);
   // The board of a window at `now`; for Event, of `active_event` (nullptr when there is none).
@@ -65,7 +67,6 @@ class Leaderboards {
 
   // Entries of each board held now: "all", "monthly", and "event" once an event board was asked for.
   std::vector<std::pair<std::string, std::size_t>> BoardSizes();
-  RankIndexStatus& IndexStatus() { return status_; }
 
   // [start, end) of an event's days in WIB.
   static std::pair<TimeUs, TimeUs> EventWindow(const EventRow& e);
@@ -82,7 +83,6 @@ class Leaderboards {
   std::shared_ptr<Board> monthly_;
   std::shared_ptr<Board> event_;
   std::int64_t event_id_ = 0;
-  RankIndexStatus status_;
 };
 
 }  // namespace glintmask::server

@@ -149,11 +149,18 @@ std::string ServerMetrics::Render() const {
   Family(out, "glintmask_rank_index_entries", "gauge", "Players on each leaderboard held by this process.");
   for (const auto& [board, n] : boards.BoardSizes())
     out += fmt::format("glintmask_rank_index_entries{{board=\"{}\"}} {}\n", EscapeLabelValue(board), n);
+  // A lone process ranks its own scores before it acknowledges them: it never lags. Beside other
+  // processes, the lag is how long the feed of their scores has been lost.
+  const RankSync* sync = service_.Sync();
   Family(out, "glintmask_rank_index_lag_seconds", "gauge", "How far this process's leaderboards trail the stored scores.");
-  out += fmt::format("glintmask_rank_index_lag_seconds {}\n", Number(boards.IndexStatus().LagSeconds()));
+  out += fmt::format("glintmask_rank_index_lag_seconds {}\n", Number(sync ? sync->LagSeconds() : 0.0));
   Family(out, "glintmask_rank_index_applied_total", "counter",
          "Scores stored by other processes and applied to this process's leaderboards.");
-  out += fmt::format("glintmask_rank_index_applied_total {}\n", boards.IndexStatus().Applied());
+  out += fmt::format("glintmask_rank_index_applied_total {}\n", sync ? sync->Applied() : 0);
+  if (sync) {
+    Family(out, "glintmask_rank_feed_listening", "gauge", "1 while the feed of other processes' scores is connected.");
+    out += fmt::format("glintmask_rank_feed_listening {}\n", sync->Listening() ? 1 : 0);
+  }
 
   PoolStats pool = service_.GetStorage().Pool();
   Family(out, "glintmask_db_pool_connections", "gauge", "Database connections in the pool.");

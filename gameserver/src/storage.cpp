@@ -1,6 +1,10 @@
 #include "storage.hpp"
 
+#include "score_feed.hpp"
+
 namespace glintmask::server {
+
+std::unique_ptr<ScoreFeed> Storage::OpenScoreFeed() { return nullptr; }
 
 std::unique_ptr<Storage> OpenStorage(const std::string& url, int pool_size) {
   if (url.rfind("postgres://", 0) == 0 || url.rfind("postgresql://", 0) == 0)

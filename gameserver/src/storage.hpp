@@ -59,6 +59,8 @@ class StorageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+class ScoreFeed;
+
 class Storage {
  public:
   virtual ~Storage() = default;
@@ -98,6 +100,10 @@ class Storage {
   // A sign-in token of a player, by the hash of the token (the token itself is never stored).
   virtual void InsertToken(std::int64_t player_id, const std::string& token_hash, TimeUs now) = 0;
   virtual void ForEachToken(const std::function<void(std::int64_t player_id, const std::string& token_hash)>& fn) = 0;
+
+  // The scores committed by every server process on this database, for a process's boards; null
+  // where the database belongs to one process (SQLite).
+  virtual std::unique_ptr<ScoreFeed> OpenScoreFeed();
 
   // Commits a small write; throws StorageError when the database cannot commit (disk full, file
   // gone, connection lost). What the health answer reports.

@@ -147,7 +147,8 @@ TEST_F(BoardPageTest, BrowserShowsTheBoardsAndRefreshesWithoutReloading) {
   // Names are text: the markup in a name made no element and ran nothing.
   EXPECT_EQ(browser.Evaluate("document.querySelectorAll('#rows img').length"), 0);
   EXPECT_NE(browser.Evaluate("document.title"), "x");
-  EXPECT_EQ(browser.Evaluate("document.querySelector('[aria-current=page]').dataset.filter"), "all");
+  EXPECT_EQ(browser.Evaluate("document.querySelector('[aria-current=page]')?.dataset.filter"), "all")
+      << browser.Evaluate("location.href + ' ' + document.querySelector('nav').outerHTML");
   EXPECT_EQ(browser.Evaluate("document.getElementById('event').textContent"), "Event Pekan Kura-Kura: 1–14 Maret 2024");
   browser.Screenshot(artifacts / "board-phone.png");
 

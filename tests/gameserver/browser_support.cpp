@@ -148,7 +148,8 @@ nlohmann::json HeadlessBrowser::Evaluate(const std::string& expression) {
 bool HeadlessBrowser::WaitFor(const std::string& expression, int timeout_ms) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   do {
-    if (Evaluate("Boolean(" + expression + ")") == true) return true;
+    // A page still loading may have no body yet: an expression that throws is not true yet.
+    if (Evaluate("(() => { try { return Boolean(" + expression + "); } catch (e) { return false; } })()") == true) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   } while (std::chrono::steady_clock::now() < deadline);
   return false;

@@ -27,7 +27,8 @@ class HeadlessBrowser {
   void Navigate(const std::string& url);
   // The value of a JavaScript expression on the page (by value, so plain data only).
   nlohmann::json Evaluate(const std::string& expression);
-  // Evaluates `expression` until it is true or `timeout_ms` passed; returns whether it became true.
+  // Evaluates `expression` until it is true (an expression that throws is not) or `timeout_ms`
+  // passed; returns whether it became true.
   bool WaitFor(const std::string& expression, int timeout_ms);
   // Writes a PNG of the page's viewport.
   void Screenshot(const std::filesystem::path& png);

@@ -150,9 +150,6 @@ TEST_P(OperationsTest, MetricsCountRequestsScoresAndBoardsInTheTextFormat) {
   EXPECT_GE(m["glintmask_db_pool_connections{}"], 1);
   EXPECT_TRUE(m.count("glintmask_db_pool_waits_total{}"));
 
-  // What a feed of other processes' scores reports shows at the next scrape.
-  s.Service().Boards().IndexStatus().SetLagSeconds(0.25);
-  EXPECT_EQ(CheckExposition(s.Get("/metrics").body)["glintmask_rank_index_lag_seconds{}"], 0.25);
 
   // Prometheus's own parser (python3-prometheus-client) reads the text as well.
   std::filesystem::path file = MakeTempDir("metrics") / "metrics.txt";

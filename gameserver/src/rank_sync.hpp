@@ -1,0 +1,64 @@
+// Keeps this process's boards current with the scores that other server processes commit to the
+// shared database (the Observer pattern across processes): a thread of its own listens to the
+// score feed and hands each pushed batch to the boards at once; when the feed is lost it connects
+// again, with a growing pause, and catches up on exactly what was committed meanwhile. Every few
+// seconds it catches up as well, which also ranks scores written by other means (admin seed) and
+// keeps a catch-up after a loss short.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "score_feed.hpp"
+
+namespace glintmask::server {
+
+class RankSync {
+ public:
+  using Apply = std::function<void(std::vector<ScoreRow>&&)>;
+  RankSync(std::unique_ptr<ScoreFeed> feed, Apply apply,
+           std::chrono::milliseconds catch_up_every = std::chrono::seconds(10));
+  ~RankSync();
+  RankSync(const RankSync&) = delete;
+  RankSync& operator=(const RankSync&) = delete;
+
+  // Connects and hands `fn` every stored score, as the boards' first load; throws StorageError.
+  // Scores committed from then on come through `apply` once Start() has run.
+  void Load(const std::function<void(const ScoreRow&)>& fn);
+  void Start();
+  void Stop();
+
+  // True while the feed listens (pushed batches land within milliseconds).
+  bool Listening() const { return listening_.load(); }
+  // 0 while listening; else the seconds since the feed was lost.
+  double LagSeconds() const;
+  // Scores of other processes handed to the boards so far (pushed or caught up; some twice).
+  std::uint64_t Applied() const { return applied_.load(); }
+
+ private:
+  void Run();
+  void CatchUp();
+  // Sleeps up to `d`; false when stopping.
+  bool Pause(std::chrono::milliseconds d);
+
+  std::unique_ptr<ScoreFeed> feed_;
+  Apply apply_;
+  const std::chrono::milliseconds catch_up_every_;
+  std::string mark_;  // what the boards hold: everything visible in this snapshot
+  std::atomic<bool> listening_{false};
+  std::atomic<std::int64_t> lost_at_ns_{0};
+  std::atomic<std::uint64_t> applied_{0};
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+}  // namespace glintmask::server
