@@ -1,5 +1,8 @@
 #include "board_page.hpp"
 
+#include <chrono>
+#include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "game_service.hpp"
@@ -67,14 +70,43 @@ std::string BoardPageJson(GameService& service) {
   return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+namespace {
+
+// The JSON of the page, rendered at most once a second however many pages poll: a page refreshes
+// every few seconds, so a second more changes nothing for a viewer, and a crowd of viewers costs
+// one rendering a second.
+class RenderedBoards {
+ public:
+  explicit RenderedBoards(GameService& service) : service_(service) {}
+  std::shared_ptr<const std::string> Get() {
+    auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(mutex_);
+    if (!json_ || now - rendered_at_ >= kMaxAge) {
+      json_ = std::make_shared<const std::string>(BoardPageJson(service_));
+      rendered_at_ = now;
+    }
+    return json_;
+  }
+
+ private:
+  static constexpr std::chrono::milliseconds kMaxAge{1000};
+  GameService& service_;
+  std::mutex mutex_;
+  std::shared_ptr<const std::string> json_;
+  std::chrono::steady_clock::time_point rendered_at_{};
+};
+
+}  // namespace
+
 void InstallBoardPage(Router& router, GameService& service) {
   router.Add(StaticFile("/", kBoardHtml, "text/html; charset=utf-8"));
   router.Add(StaticFile("/board", kBoardHtml, "text/html; charset=utf-8"));
   router.Add(StaticFile("/board.css", kBoardCss, "text/css; charset=utf-8"));
   router.Add(StaticFile("/board.js", kBoardJs, "text/javascript; charset=utf-8"));
-  router.Add(Route{"/board.json", false, {"GET", "HEAD"}, Execution::EventLoop, [&service](const HttpRequest&, Respond respond) {
+  auto rendered = std::make_shared<RenderedBoards>(service);
+  router.Add(Route{"/board.json", false, {"GET", "HEAD"}, Execution::EventLoop, [rendered](const HttpRequest&, Respond respond) {
                      HttpReply r;
-                     r.body = BoardPageJson(service);
+                     r.body = *rendered->Get();
                      PageHeaders(r);
                      r.headers.emplace_back("Cache-Control", "no-store");
                      respond(std::move(r));

@@ -18,7 +18,7 @@ inline constexpr std::size_t kBoardPageTop = 100;
 
 void InstallBoardPage(Router& router, GameService& service);
 
-// The body of /board.json: {"updated", "month", "event": {name, date_start, date_end} or null,
+// The body of /board.json (which renders it at most once a second): {"updated", "month", "event": {name, date_start, date_end} or null,
 // "boards": {"monthly": [{"rank","name","score"}...], "all": [...], "event": [...]}}.
 std::string BoardPageJson(GameService& service);
 

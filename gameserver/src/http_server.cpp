@@ -217,11 +217,11 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     Refuse(RefusalForParseError(ec));
   }
 
-  // What the observer is told of the request being answered.
-  void NoteRequest(const HttpRequest& request, const Route* route) {
+  // What the observer is told of the request being answered (every answer is preceded by this).
+  void NoteRequest(std::string_view method, std::string_view path, const Route* route) {
     if (!server_.options.observer) return;
-    method_ = request.method;
-    path_ = request.path;
+    method_ = method;
+    path_ = path;
     route_ = route;
     started_ = std::chrono::steady_clock::now();
   }
@@ -237,18 +237,10 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     record.body_bytes = body_bytes;
     record.duration = std::chrono::steady_clock::now() - started_;
     server_.options.observer(record);
-    method_.clear();
-    path_.clear();
-    route_ = nullptr;
   }
 
   void Refuse(const Refusal& r) {
-    if (server_.options.observer) {
-      method_.clear();
-      path_.clear();
-      route_ = nullptr;
-      started_ = std::chrono::steady_clock::now();
-    }
+    NoteRequest("", "", nullptr);
     HttpReply reply = FailureReply(r.status, r.code, r.message);
     reply.keep_alive = false;
     version_ = 11;
@@ -265,7 +257,7 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     head_ = request.method == "HEAD";
     parser_.reset();
     const Route* route = server_.router.Find(request.path);
-    NoteRequest(request, route);
+    NoteRequest(request.method, request.path, route);
 
     if (server_.limiter.Enabled() && !server_.limiter.Allow(request.peer)) {
       HttpReply r = FailureReply(429, "rate_limited", "too many requests");
