@@ -334,12 +334,12 @@ TEST_F(Cluster, KillNineOfThreeUnderLoadLosesNoAcknowledgedScoreAndTheOthersServ
     ports.push_back(nodes.back()->Port());
   }
   Load load(ports, campaign.players, 12);
-  ASSERT_TRUE(WaitFor([&] { return load.AckedBy(ports[0]) > 50; }, 30000));
+  ASSERT_TRUE(WaitFor([&] { return load.AckedBy(ports[0]) > 1000; }, 60000));
   nodes[0]->Proc().Signal(SIGKILL);
   EXPECT_EQ(nodes[0]->Proc().Wait(10000), 128 + SIGKILL);
   std::size_t acked_1 = load.AckedBy(ports[1]), acked_2 = load.AckedBy(ports[2]);
   // The other two go on taking scores.
-  EXPECT_TRUE(WaitFor([&] { return load.AckedBy(ports[1]) > acked_1 + 50 && load.AckedBy(ports[2]) > acked_2 + 50; }, 30000));
+  EXPECT_TRUE(WaitFor([&] { return load.AckedBy(ports[1]) > acked_1 + 500 && load.AckedBy(ports[2]) > acked_2 + 500; }, 60000));
   load.Stop();
 
   std::vector<ScoreRow> rows = StoredScores(*campaign.storage);
@@ -432,7 +432,7 @@ TEST_F(Cluster, PostgresStoppedAndStartedAgainUnderLoadLosesNothingAndCountsNoRe
     ports.push_back(nodes.back()->Port());
   }
   Load load(ports, campaign.players, 12);
-  ASSERT_TRUE(WaitFor([&] { return load.Acked() > 150; }, 30000));
+  ASSERT_TRUE(WaitFor([&] { return load.Acked() > 2000; }, 60000));
   pg.Stop();
   // While the database is away, scores are refused with a reason.
   EXPECT_TRUE(WaitFor([&] { return load.Refusals().size() > 30; }, 30000));
@@ -444,7 +444,7 @@ TEST_F(Cluster, PostgresStoppedAndStartedAgainUnderLoadLosesNothingAndCountsNoRe
   EXPECT_TRUE(WaitFor(
       [&] {
         for (size_t i = 0; i < ports.size(); ++i)
-          if (load.AckedBy(ports[i]) < before[i] + 50) return false;
+          if (load.AckedBy(ports[i]) < before[i] + 500) return false;
         return true;
       },
       60000))
