@@ -67,6 +67,7 @@ struct Settings {
   double failed_logins_per_name = ServiceOptions{}.failed_logins_per_minute_per_name;
   double scores_per_minute_per_player = ServiceOptions{}.scores_per_minute_per_player;
   std::string access_log;
+  std::string metrics_listen;
 
   std::filesystem::path DataDir() const { return data_dir.empty() ? DefaultDataDir() : std::filesystem::path(data_dir); }
   std::string DatabaseUrl() const {
@@ -144,6 +145,11 @@ int Serve(const Settings& s) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
+  std::string metrics_host;
+  int metrics_port = 0;
+  if (!s.metrics_listen.empty() && !ParseListenAddress(s.metrics_listen, metrics_host, metrics_port))
+    throw UsageError("--metrics-listen takes HOST:PORT: " + s.metrics_listen);
+
   // Opened before the database, so that a path that cannot be written is told at once.
   std::unique_ptr<AccessLog> access_log;
   if (!s.access_log.empty()) access_log = std::make_unique<AccessLog>(s.access_log);
@@ -178,6 +184,22 @@ int Serve(const Settings& s) {
   HttpServer http(MakeServerRouter(service, ApiOptions{s.public_url}, metrics), ho);
   metrics.SetConnectionGauge([&http] { return http.OpenConnections(); });
   http.Bind();
+  // An address of this process's own for the metrics: processes that share one address
+  // (--reuse-port) are each scraped there, not whichever one takes a connection.
+  std::unique_ptr<HttpServer> metrics_http;
+  if (!s.metrics_listen.empty()) {
+    Router metrics_router;
+    InstallMetricsRoute(metrics_router, metrics);
+    HttpOptions mo;
+    mo.host = metrics_host;
+    mo.port = metrics_port;
+    mo.threads = 1;
+    mo.blocking_threads = 1;
+    mo.rate_limit = 0;
+    metrics_http = std::make_unique<HttpServer>(std::move(metrics_router), mo);
+    metrics_http->StartInBackground();
+    std::fprintf(stderr, "%s: metrics on %s\n", kProgram, metrics_http->Address().c_str());
+  }
 
   std::atomic<bool> done{false};
   std::thread signal_thread([&] {
@@ -187,6 +209,7 @@ int Serve(const Settings& s) {
       if (sig == SIGINT || sig == SIGTERM) {
         std::fprintf(stderr, "%s: stopping\n", kProgram);
         http.Stop();
+        if (metrics_http) metrics_http->Stop();
         return;
       }
     }
@@ -260,6 +283,8 @@ int RunCli(int argc, char** argv) {
   per_address("--login-fail-limit-per-name", s.failed_logins_per_name, "Failed logins a minute for one name (0: no limit)");
   per_address("--score-limit", s.scores_per_minute_per_player,
               "Score submissions a minute for one player; more are refused with too_many_scores (0: no limit)");
+  app.add_option("--metrics-listen", s.metrics_listen,
+                 "Also answer /metrics on this address of its own, HOST:PORT (each process of a --reuse-port group)");
   app.add_option("--access-log", s.access_log,
                  "Write one JSON line per request to this file, or to standard output with - (default: none)");
   app.add_option("--fake-now", s.fake_now, "Start the clock at this time (tests)")->group("");

@@ -45,6 +45,7 @@ TEST(Cli, BadOptionsExitTwoWithOneLine) {
            {"--fake-now", "tomorrow"},
            {"--top", "abc"},
            {"--score-limit", "-1"},
+           {"--metrics-listen", "here"},
            {"admin"},
            {"admin", "event", "add", "--name", "x"},
        }) {
@@ -95,11 +96,17 @@ TEST(Cli, BusyPortFailsWithAMessage) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(Cli, AccessLogOnStandardOutputAndTheScoreCeiling) {
+TEST(Cli, AccessLogOnStandardOutputScoreCeilingAndMetricsAddress) {
   auto dir = MakeTempDir("cli");
-  ChildProcess p({kBinary, "--listen", "127.0.0.1:0", "--data-dir", dir.string(), "--access-log", "-", "--score-limit", "1"});
+  ChildProcess p({kBinary, "--listen", "127.0.0.1:0", "--data-dir", dir.string(), "--access-log", "-", "--score-limit", "1",
+                  "--metrics-listen", "127.0.0.1:0"});
   auto line = p.ReadLine(20000);
   ASSERT_TRUE(line) << p.Stderr();
+  // The metrics address is told on stderr before the ready line.
+  std::smatch at;
+  std::string err = p.Stderr();
+  ASSERT_TRUE(std::regex_search(err, at, std::regex(R"(glintmask-server: metrics on 127\.0\.0\.1:(\d+)\n)"))) << err;
+  httplib::Client own("127.0.0.1", std::stoi(at[1]));
   httplib::Client c("127.0.0.1", PortOf(*line));
   auto reg = c.Post("/api/register/register_post", "t_name=Budi&t_prov=Bali&t_tnc=1", "application/x-www-form-urlencoded");
   ASSERT_TRUE(reg);
@@ -128,6 +135,13 @@ TEST(Cli, AccessLogOnStandardOutputAndTheScoreCeiling) {
   }
   EXPECT_EQ(paths, (std::vector<std::string>{"/api/register/register_post", "/api/post_score/submit",
                                              "/api/post_score/submit", "/metrics"}));
+  // The metrics' own address answers the same counts and serves nothing else.
+  auto scraped = own.Get("/metrics");
+  ASSERT_TRUE(scraped);
+  EXPECT_NE(scraped->body.find("glintmask_scores_accepted_total 1\n"), std::string::npos) << scraped->body;
+  auto other = own.Get("/board.json");
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->status, 404);
   p.Signal(SIGTERM);
   EXPECT_EQ(p.Wait(15000), 0);
 
