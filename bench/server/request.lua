@@ -1,5 +1,5 @@
 -- wrk script for the game server: POSTs a form to the path given by GM_KIND, with a random player
--- among GM_PLAYERS. Prints one line "RESULT kind rps p50_us p99_us errors" when done.
+-- among GM_PLAYERS; kind "get" GETs GM_PATH instead (the board page's JSON, the metrics). Prints one line "RESULT kind rps p50_us p99_us errors" when done.
 local kind = os.getenv("GM_KIND") or "leaderboard"
 local players = tonumber(os.getenv("GM_PLAYERS") or "1000")
 local threads = {}
@@ -25,6 +25,8 @@ request = function()
     return wrk.format(nil, "/api/get_leaderboard/highscore", nil, "id_player=" .. p .. "&filter=monthly")
   elseif kind == "rank" then
     return wrk.format(nil, "/api/get_profile/profile", nil, "t_id_player=" .. p)
+  elseif kind == "get" then
+    return wrk.format("GET", os.getenv("GM_PATH") or "/board.json")
   else
     local game = math.random(12, 17)
     return wrk.format(nil, "/api/post_score/submit", nil,

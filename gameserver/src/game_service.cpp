@@ -33,7 +33,11 @@ Answer JsonAnswer(std::string body) {
 
 Answer Render(const Json& j) { return JsonAnswer(j.dump(-1, ' ', false, Json::error_handler_t::replace)); }
 
-Answer Rejected(const Rejection& r) { return Render(Envelope(false, r.code, r.message)); }
+Answer Rejected(const Rejection& r) {
+  Answer a = Render(Envelope(false, r.code, r.message));
+  a.code = r.code;
+  return a;
+}
 
 Json ProfileJson(const PlayerRow& p) {
   Json j;
@@ -72,6 +76,7 @@ const char* ContentTypeOf(const std::string& ext) {
 Answer GameService::Failure(int http_status, const std::string& code, const std::string& message) {
   Answer a = Render(Envelope(false, code, message));
   a.http_status = http_status;
+  a.code = code;
   return a;
 }
 
@@ -84,7 +89,8 @@ GameService::GameService(std::unique_ptr<Storage> storage, std::shared_ptr<const
       registrations_(options_.registrations_per_hour / 3600.0, options_.registrations_per_hour),
       failed_logins_by_address_(options_.failed_logins_per_minute_per_address / 60.0,
                                 options_.failed_logins_per_minute_per_address),
-      failed_logins_by_name_(options_.failed_logins_per_minute_per_name / 60.0, options_.failed_logins_per_minute_per_name) {}
+      failed_logins_by_name_(options_.failed_logins_per_minute_per_name / 60.0, options_.failed_logins_per_minute_per_name),
+      scores_by_player_(options_.scores_per_minute_per_player / 60.0, options_.scores_per_minute_per_player) {}
 
 GameService::~GameService() { Stop(); }
 
@@ -245,8 +251,11 @@ Answer GameService::Leaderboard(const Form& form) {
 
 void GameService::SubmitScore(const Form& form, std::function<void(Answer)> done) {
   auto checked = CheckScoreForm(form);
-  if (auto* refused = std::get_if<Answer>(&checked)) return done(std::move(*refused));
-  writer_->SubmitAsync(std::get<ScoreRow>(checked), [done = std::move(done)](const ScoreRow& stored, std::exception_ptr error) {
+  if (auto* refused = std::get_if<Answer>(&checked)) {
+    score_outcomes_.CountRefused(refused->code);
+    return done(std::move(*refused));
+  }
+  writer_->SubmitAsync(std::get<ScoreRow>(checked), [this, done = std::move(done)](const ScoreRow& stored, std::exception_ptr error) {
     if (error) {
       try {
         std::rethrow_exception(error);
@@ -254,8 +263,10 @@ void GameService::SubmitScore(const Form& form, std::function<void(Answer)> done
         std::fprintf(stderr, "glintmask-server: score refused: %s\n", e.what());
       }
       // Nothing of the score was stored: the player may send it again.
+      score_outcomes_.CountRefused("storage_unavailable");
       return done(Failure(503, "storage_unavailable", "the score was not stored: the database is unavailable; send it again"));
     }
+    score_outcomes_.CountAccepted();
     Json j = Envelope(true, "200", "score saved");
     j["id_score"] = std::to_string(stored.id);
     done(Render(j));
@@ -279,6 +290,10 @@ std::variant<ScoreRow, Answer> GameService::CheckScoreForm(const Form& form) {
     }
   if (token ? !tokens_.Matches(id, *token) : options_.score_auth == ScoreAuth::Required)
     return Rejected({"invalid_token", "sign in again to send scores"});
+  // Charged only for a score that passed every other check, so that nobody can use up another
+  // player's allowance with made-up submissions.
+  if (scores_by_player_.Enabled() && !scores_by_player_.Allow(std::to_string(id)))
+    return Rejected({"too_many_scores", "too many scores in a minute; wait a moment and send it again"});
   return ScoreRow{0, id, game, score, clock_->Now()};
 }
 

@@ -40,6 +40,8 @@ struct HttpOptions {
   std::chrono::milliseconds idle_timeout{30000};    // a kept-alive connection waiting for its next request
   std::chrono::milliseconds write_timeout{10000};   // writing one answer
   std::chrono::milliseconds stop_timeout{10000};    // how long Stop() lets requests in flight finish
+  // Told of every answer (metrics, access log); may be empty.
+  RequestObserver observer;
 };
 
 class HttpServer {

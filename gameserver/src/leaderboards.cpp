@@ -70,6 +70,11 @@ std::size_t Board::Size() const {
   return index_.Size();
 }
 
+std::vector<RankKey> Board::Top(std::size_t n) const {
+  std::shared_lock lock(mutex_);
+  return index_.Top(n);
+}
+
 std::shared_ptr<const std::string> Board::TopJson(const PlayerDirectory& players) const {
   if (auto cached = CachedTop()) return cached;
   std::shared_lock lock(mutex_);
@@ -169,6 +174,15 @@ std::shared_ptr<Board> Leaderboards::BoardFor(Window w, TimeUs now, const std::o
     event_id_ = active_event->id;
   }
   return event_;
+}
+
+std::vector<std::pair<std::string, std::size_t>> Leaderboards::BoardSizes() {
+  std::shared_lock lock(boards_mutex_);
+  std::vector<std::pair<std::string, std::size_t>> out;
+  if (all_) out.emplace_back("all", all_->Size());
+  if (monthly_) out.emplace_back("monthly", monthly_->Size());
+  if (event_) out.emplace_back("event", event_->Size());
+  return out;
 }
 
 }  // namespace glintmask::server

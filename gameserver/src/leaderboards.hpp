@@ -31,6 +31,8 @@ class Board {
   void Build(std::vector<RankKey> keys);
   std::optional<RankIndex::Standing> Find(std::int64_t player) const;
   std::size_t Size() const;
+  // The first n entries in rank order.
+  std::vector<RankKey> Top(std::size_t n) const;
   // The JSON array of the top entries: [{"ranking":"1","id_player":..,"name":..,"score":..},..].
   std::shared_ptr<const std::string> TopJson(const PlayerDirectory& players) const;
 
@@ -62,6 +64,9 @@ class Leaderboards {
 
   const PlayerDirectory& Players() const { return players_; }
   std::size_t TopCount() const { return top_count_; }
+
+  // Entries of each board held now: "all", "monthly", and "event" once an event board was asked for.
+  std::vector<std::pair<std::string, std::size_t>> BoardSizes();
 
   // [start, end) of an event's days in WIB.
   static std::pair<TimeUs, TimeUs> EventWindow(const EventRow& e);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "clock.hpp"
+#include "connection_pool.hpp"
 
 namespace glintmask::server {
 
@@ -111,6 +112,8 @@ class Storage {
   // StorageError with a clear message when another server holds it. A no-op where the database
   // server arbitrates.
   virtual void HoldExclusively() {}
+  // The connection pool's size and waits, for the metrics.
+  virtual PoolStats Pool() const { return {}; }
 
   // Bulk load for seeding: rows carry their IDs already (above every existing one).
   virtual std::int64_t MaxPlayerId() = 0;

@@ -102,6 +102,7 @@ class PostgresStorage final : public Storage {
   }
 
   std::string Describe() const override { return RedactUrl(url_); }
+  PoolStats Pool() const override { return pool_.Stats(); }
 
   std::unique_ptr<ScoreFeed> OpenScoreFeed() override { return OpenPostgresScoreFeed(url_, instance_); }
 

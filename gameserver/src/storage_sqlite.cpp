@@ -297,6 +297,7 @@ class SqliteStorage final : public Storage {
   }
 
   std::string Describe() const override { return "sqlite:" + path_; }
+  PoolStats Pool() const override { return pool_.Stats(); }
 
   void Migrate() override {
     Lease c(*this);

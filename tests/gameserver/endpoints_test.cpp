@@ -528,7 +528,7 @@ TEST_P(EndpointTest, MalformedFormIs400AndUnknownPathIs404) {
   EXPECT_EQ(r.status, 404);
   EXPECT_EQ(r.Status(), "false");
   EXPECT_EQ(S().Get("/api/get_version/GET").status, 404);  // paths are exact
-  EXPECT_EQ(S().Get("/").status, 404);
+  EXPECT_EQ(S().Get("/index.html").status, 404);  // "/" is the public board page
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, EndpointTest, kBackends, BackendName);

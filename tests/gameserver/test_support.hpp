@@ -16,6 +16,7 @@
 #include "clock.hpp"
 #include "game_service.hpp"
 #include "http_server.hpp"
+#include "metrics.hpp"
 #include "storage.hpp"
 
 namespace httplib {
@@ -89,6 +90,7 @@ class ForwardingStorage : public Storage {
   void InsertToken(std::int64_t p, const std::string& h, TimeUs t) override { in_->InsertToken(p, h, t); }
   void ForEachToken(const std::function<void(std::int64_t, const std::string&)>& fn) override { in_->ForEachToken(fn); }
   void Probe() override { in_->Probe(); }
+  PoolStats Pool() const override { return in_->Pool(); }
   std::int64_t MaxPlayerId() override { return in_->MaxPlayerId(); }
   std::int64_t MaxScoreId() override { return in_->MaxScoreId(); }
   void BulkInsert(const std::vector<PlayerRow>& p, const std::vector<ScoreRow>& s) override { in_->BulkInsert(p, s); }
@@ -140,6 +142,7 @@ class TestServer {
   GameService& Service() { return *service_; }
   Storage& Db() { return service_->GetStorage(); }
   HttpServer& Http() { return *http_; }
+  ServerMetrics& Metrics() { return *metrics_; }
   int Port() const { return port_; }
   const std::filesystem::path& BannerDir() const { return banner_dir_; }
 
@@ -149,6 +152,7 @@ class TestServer {
   std::filesystem::path banner_dir_;
   std::shared_ptr<ManualClock> clock_;
   std::unique_ptr<GameService> service_;
+  std::unique_ptr<ServerMetrics> metrics_;
   std::unique_ptr<HttpServer> http_;
   std::unique_ptr<httplib::Client> client_;
   int port_ = 0;
