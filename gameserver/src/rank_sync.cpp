@@ -15,9 +15,8 @@ std::int64_t SteadyNs() {
 constexpr std::size_t kBatch = 4096;
 }  // namespace
 
-RankSync::RankSync(std::unique_ptr<ScoreFeed> feed, Apply apply, std::function<TimeUs()> now,
-                   std::chrono::milliseconds catch_up_every)
-    : feed_(std::move(feed)), apply_(std::move(apply)), catch_up_every_(catch_up_every), now_(std::move(now)) {}
+RankSync::RankSync(std::unique_ptr<ScoreFeed> feed, Apply apply, std::chrono::milliseconds catch_up_every)
+    : feed_(std::move(feed)), apply_(std::move(apply)), catch_up_every_(catch_up_every) {}
 
 RankSync::~RankSync() { Stop(); }
 
@@ -69,16 +68,13 @@ void RankSync::CatchUp() {
   mark_ = std::move(mark);
 }
 
-void RankSync::NoteDelays(const std::vector<ScoreRow>& rows) {
-  TimeUs now = now_();
-  for (const ScoreRow& s : rows) {
-    std::int64_t us = std::max<std::int64_t>(0, now - s.created_at);
-    std::size_t b = 0;
-    while (b < kDelayBucketsMs.size() && static_cast<double>(us) > kDelayBucketsMs[b] * 1000) ++b;
-    ++delay_counts_[b];
-    std::int64_t seen = max_delay_us_.load();
-    while (us > seen && !max_delay_us_.compare_exchange_weak(seen, us)) {
-    }
+void RankSync::NoteDelay(TimeUs sent_at) {
+  std::int64_t us = std::max<std::int64_t>(0, SystemClock().Now() - sent_at);
+  std::size_t b = 0;
+  while (b < kDelayBucketsMs.size() && static_cast<double>(us) > kDelayBucketsMs[b] * 1000) ++b;
+  ++delay_counts_[b];
+  std::int64_t seen = max_delay_us_.load();
+  while (us > seen && !max_delay_us_.compare_exchange_weak(seen, us)) {
   }
 }
 
@@ -100,9 +96,9 @@ std::string RankSync::DelaySummary() const {
     }
     return "-";
   };
-  if (total == 0) return "0 pushed";
-  return fmt::format("{} pushed, delay from submission p50 {}, p99 {}, max {:.1f} ms", total, bound(0.5), bound(0.99),
-                     MaxDelayMs());
+  if (total == 0) return "0 batches pushed";
+  return fmt::format("{} batches pushed ({} scores applied in all), delay from commit p50 {}, p99 {}, max {:.1f} ms", total,
+                     applied_.load(), bound(0.5), bound(0.99), MaxDelayMs());
 }
 
 void RankSync::Run() {
@@ -129,10 +125,10 @@ void RankSync::Run() {
       continue;
     }
     try {
-      feed_->Wait(std::chrono::milliseconds(200), [&](std::vector<ScoreRow>&& rows) {
+      feed_->Wait(std::chrono::milliseconds(200), [&](std::vector<ScoreRow>&& rows, TimeUs sent_at) {
         applied_ += rows.size();
         apply_(rows);
-        NoteDelays(rows);
+        NoteDelay(sent_at);
       });
       if (std::chrono::steady_clock::now() >= next_catch_up) {
         CatchUp();
