@@ -15,19 +15,22 @@ std::int64_t SteadyNs() {
 constexpr std::size_t kBatch = 4096;
 }  // namespace
 
-RankSync::RankSync(std::unique_ptr<ScoreFeed> feed, Apply apply, std::chrono::milliseconds catch_up_every)
-    : feed_(std::move(feed)), apply_(std::move(apply)), catch_up_every_(catch_up_every) {}
+RankSync::RankSync(std::unique_ptr<ScoreFeed> feed, std::unique_ptr<ScoreFeed> sweeper, Apply apply,
+                   std::chrono::milliseconds catch_up_every)
+    : feed_(std::move(feed)), sweeper_(std::move(sweeper)), apply_(std::move(apply)), catch_up_every_(catch_up_every) {}
 
 RankSync::~RankSync() { Stop(); }
 
 void RankSync::Load(const std::function<void(const ScoreRow&)>& fn) {
   feed_->Connect();
+  std::lock_guard lock(mark_mutex_);
   mark_ = feed_->CatchUp("", fn);
   listening_ = true;
 }
 
 void RankSync::Start() {
   if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+  if (sweeper_ && !sweep_thread_.joinable()) sweep_thread_ = std::thread([this] { Sweep(); });
 }
 
 void RankSync::Stop() {
@@ -36,6 +39,7 @@ void RankSync::Stop() {
     stopping_ = true;
   }
   cv_.notify_all();
+  if (sweep_thread_.joinable()) sweep_thread_.join();
   if (!thread_.joinable()) return;
   thread_.join();
   std::fprintf(stderr, "glintmask-server: scores of other processes: %s\n", DelaySummary().c_str());
@@ -51,7 +55,8 @@ bool RankSync::Pause(std::chrono::milliseconds d) {
   return !cv_.wait_for(lock, d, [&] { return stopping_; });
 }
 
-void RankSync::CatchUp() {
+void RankSync::CatchUp(ScoreFeed& feed) {
+  std::lock_guard lock(mark_mutex_);
   std::vector<ScoreRow> batch;
   std::uint64_t n = 0;
   auto flush = [&] {
@@ -59,7 +64,7 @@ void RankSync::CatchUp() {
     if (!batch.empty()) apply_(batch);
     batch.clear();
   };
-  std::string mark = feed_->CatchUp(mark_, [&](const ScoreRow& s) {
+  std::string mark = feed.CatchUp(mark_, [&](const ScoreRow& s) {
     batch.push_back(s);
     if (batch.size() >= kBatch) flush();
   });
@@ -101,6 +106,19 @@ std::string RankSync::DelaySummary() const {
                      applied_.load(), bound(0.5), bound(0.99), MaxDelayMs());
 }
 
+void RankSync::Sweep() {
+  bool connected = false;
+  while (Pause(catch_up_every_)) {
+    try {
+      if (!connected) sweeper_->Connect(false);
+      connected = true;
+      CatchUp(*sweeper_);
+    } catch (const std::exception&) {
+      connected = false;  // the listening thread reports the database's absence
+    }
+  }
+}
+
 void RankSync::Run() {
   auto next_catch_up = std::chrono::steady_clock::now() + catch_up_every_;
   std::chrono::milliseconds pause{100};
@@ -113,7 +131,7 @@ void RankSync::Run() {
       try {
         // Listening first: what commits during the catch-up is pushed as well.
         feed_->Connect();
-        CatchUp();
+        CatchUp(*feed_);
         listening_ = true;
         pause = std::chrono::milliseconds(100);
         next_catch_up = std::chrono::steady_clock::now() + catch_up_every_;
@@ -130,8 +148,8 @@ void RankSync::Run() {
         apply_(rows);
         NoteDelay(sent_at);
       });
-      if (std::chrono::steady_clock::now() >= next_catch_up) {
-        CatchUp();
+      if (!sweeper_ && std::chrono::steady_clock::now() >= next_catch_up) {
+        CatchUp(*feed_);
         next_catch_up = std::chrono::steady_clock::now() + catch_up_every_;
       }
     } catch (const std::exception& e) {

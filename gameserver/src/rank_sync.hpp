@@ -2,8 +2,9 @@
 // shared database (the Observer pattern across processes): a thread of its own listens to the
 // score feed and hands each pushed batch to the boards at once; when the feed is lost it connects
 // again, with a growing pause, and catches up on exactly what was committed meanwhile. Every few
-// seconds it catches up as well, which also ranks scores written by other means (admin seed) and
-// keeps a catch-up after a loss short.
+// seconds a second thread, on a connection of its own so that pushes never wait for it, catches
+// up as well: that ranks scores written by other means (admin seed) and keeps a catch-up after a
+// loss short.
 #pragma once
 
 #include <array>
@@ -24,7 +25,8 @@ namespace glintmask::server {
 class RankSync {
  public:
   using Apply = std::function<void(const std::vector<ScoreRow>&)>;
-  RankSync(std::unique_ptr<ScoreFeed> feed, Apply apply,
+  // `sweeper`: a second feed for the periodic catch-ups (without one they run between pushes).
+  RankSync(std::unique_ptr<ScoreFeed> feed, std::unique_ptr<ScoreFeed> sweeper, Apply apply,
            std::chrono::milliseconds catch_up_every = std::chrono::seconds(10));
   ~RankSync();
   RankSync(const RankSync&) = delete;
@@ -55,15 +57,19 @@ class RankSync {
 
  private:
   void Run();
-  void CatchUp();
+  void Sweep();
+  // Hands the boards what `feed` shows since the mark, and moves the mark.
+  void CatchUp(ScoreFeed& feed);
   void NoteDelay(TimeUs sent_at);
   // Sleeps up to `d`; false when stopping.
   bool Pause(std::chrono::milliseconds d);
 
   std::unique_ptr<ScoreFeed> feed_;
+  std::unique_ptr<ScoreFeed> sweeper_;
   Apply apply_;
   const std::chrono::milliseconds catch_up_every_;
-  std::string mark_;  // what the boards hold: everything visible in this snapshot
+  std::mutex mark_mutex_;  // held through a catch-up: one at a time
+  std::string mark_;       // what the boards hold: everything visible in this snapshot
   std::atomic<bool> listening_{false};
   std::atomic<std::int64_t> lost_at_ns_{0};
   std::atomic<std::uint64_t> applied_{0};
@@ -73,6 +79,7 @@ class RankSync {
   std::condition_variable cv_;
   bool stopping_ = false;
   std::thread thread_;
+  std::thread sweep_thread_;
 };
 
 }  // namespace glintmask::server

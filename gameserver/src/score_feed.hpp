@@ -17,8 +17,9 @@ class ScoreFeed {
  public:
   virtual ~ScoreFeed() = default;
 
-  // (Re)connects and starts listening for committed scores; throws StorageError.
-  virtual void Connect() = 0;
+  // (Re)connects and, with `listen`, starts listening for committed scores (a feed that only
+  // catches up does not listen: pushes nobody reads would pile up); throws StorageError.
+  virtual void Connect(bool listen = true) = 0;
   // Hands `fn` every score committed and not yet visible at the mark `since` (an empty mark:
   // every stored score), and returns the mark of now. Scores may come twice (here and pushed);
   // the boards take a score again without change. Throws StorageError when the connection fails.

@@ -30,15 +30,16 @@ class PostgresScoreFeed final : public ScoreFeed {
   PostgresScoreFeed(std::string url, std::string instance) : url_(std::move(url)), instance_(std::move(instance)) {}
   ~PostgresScoreFeed() override { Close(); }
 
-  void Connect() override {
+  void Connect(bool listen) override {
     Close();
     conn_ = pg::Connect(url_);
+    if (!listen) return;
     std::string channel = ScoreChannelOf(conn_);
     char* quoted = PQescapeIdentifier(conn_, channel.c_str(), channel.size());
     if (!quoted) pg::Fail(conn_, "listen failed");
-    std::string listen = std::string("LISTEN ") + quoted;
+    std::string statement = std::string("LISTEN ") + quoted;
     PQfreemem(quoted);
-    pg::Exec(conn_, listen.c_str());
+    pg::Exec(conn_, statement.c_str());
   }
 
   std::string CatchUp(const std::string& since, const std::function<void(const ScoreRow&)>& fn) override {

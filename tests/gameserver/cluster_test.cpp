@@ -323,6 +323,14 @@ TEST_F(Cluster, EveryProcessAnswersTheBruteForceRankingAndALateOneCatchesUp) {
   for (int i = 0; i < 20; ++i)
     ASSERT_EQ(Call(ports[3], "/api/post_score/submit", ScoreBody(players[static_cast<size_t>(i)], 15, 30 + i)).Status(), "true");
   EXPECT_EQ(AwaitAgreement(ports, players, *campaign.storage, windows), "");
+
+  // Rows written without a notice (a bulk load) reach every board by the periodic catch-up.
+  std::int64_t next_id = campaign.storage->MaxScoreId() + 1;
+  std::vector<ScoreRow> bulk;
+  for (int i = 0; i < 5; ++i)
+    bulk.push_back(ScoreRow{next_id + i, players[static_cast<size_t>(i)], 16, 6000 + i, kFakeNowUs + i});
+  campaign.storage->BulkInsert({}, bulk);
+  EXPECT_EQ(AwaitAgreement(ports, players, *campaign.storage, windows, 60000), "");
 }
 
 TEST_F(Cluster, KillNineOfThreeUnderLoadLosesNoAcknowledgedScoreAndTheOthersServe) {
@@ -486,7 +494,7 @@ class ScriptedFeed : public ScoreFeed {
     int connects = 0;
   };
   explicit ScriptedFeed(std::shared_ptr<Shared> s) : s_(std::move(s)) {}
-  void Connect() override {
+  void Connect(bool) override {
     std::lock_guard lock(s_->mu);
     if (s_->down) throw StorageError("down");
     ++s_->connects;
@@ -520,7 +528,7 @@ TEST(RankSyncWithAScriptedFeed, ScoresCommittedWhileTheFeedWasLostArriveOnceItIs
   shared->stored = {row(1), row(2)};
   std::mutex mu;
   std::set<std::int64_t> applied;
-  RankSync sync(std::make_unique<ScriptedFeed>(shared), [&](const std::vector<ScoreRow>& rows) {
+  RankSync sync(std::make_unique<ScriptedFeed>(shared), nullptr, [&](const std::vector<ScoreRow>& rows) {
     std::lock_guard lock(mu);
     for (const ScoreRow& r : rows) applied.insert(r.id);
   }, std::chrono::hours(1));
