@@ -5,6 +5,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <utility>
 
 #include "metrics.hpp"
 
@@ -19,9 +20,9 @@ AccessLog::AccessLog(const std::string& target) {
   if (target == "-") {
     file_ = stdout;
   } else {
+    path_ = target;
     file_ = std::fopen(target.c_str(), "a");
     if (!file_) throw std::runtime_error("cannot open the access log " + target + ": " + std::strerror(errno));
-    owns_file_ = true;
   }
   thread_ = std::thread([this] { Run(); });
 }
@@ -33,7 +34,7 @@ AccessLog::~AccessLog() {
   }
   wake_.notify_one();
   thread_.join();
-  if (owns_file_) std::fclose(file_);
+  if (!path_.empty()) std::fclose(file_);
 }
 
 std::string AccessLog::Line(const RequestRecord& r, TimeUs now) {
@@ -79,27 +80,45 @@ std::uint64_t AccessLog::Dropped() const {
   return dropped_;
 }
 
+void AccessLog::Reopen() {
+  std::unique_lock lock(mutex_);
+  std::uint64_t before = reopened_;
+  reopen_ = true;
+  wake_.notify_one();
+  flushed_.wait(lock, [&] { return reopened_ > before || stopping_; });
+}
+
 void AccessLog::Run() {
   std::string out;
   for (;;) {
     std::uint64_t lines = 0;
-    bool stop = false;
+    bool stop = false, reopen = false;
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [&] { return stopping_ || !pending_.empty(); });
+      wake_.wait(lock, [&] { return stopping_ || reopen_ || !pending_.empty(); });
       out.swap(pending_);
       pending_.clear();
       lines = added_;
       stop = stopping_;
+      reopen = std::exchange(reopen_, false);
     }
     if (!out.empty()) {
       std::fwrite(out.data(), 1, out.size(), file_);
       std::fflush(file_);
       out.clear();
     }
+    if (reopen && !path_.empty()) {
+      if (std::FILE* fresh = std::fopen(path_.c_str(), "a")) {
+        std::fclose(file_);
+        file_ = fresh;
+      } else {
+        std::fprintf(stderr, "glintmask-server: cannot open the access log %s again: %s\n", path_.c_str(), std::strerror(errno));
+      }
+    }
     {
       std::lock_guard lock(mutex_);
       written_ = lines;
+      if (reopen) ++reopened_;
     }
     flushed_.notify_all();
     if (stop) {

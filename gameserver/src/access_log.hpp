@@ -30,6 +30,10 @@ class AccessLog {
   void Write(const RequestRecord& record);
   // Writes out everything added so far.
   void Flush();
+  // Opens the file again by its name, for log rotation (SIGHUP); returns once it has, so that lines
+  // added from then on go to the new file. When it cannot be opened, the old one is kept and a line
+  // goes to stderr.
+  void Reopen();
   std::uint64_t Dropped() const;
 
   // The JSON line of `record` at `now`, without the newline.
@@ -41,8 +45,8 @@ class AccessLog {
  private:
   void Run();
 
+  std::string path_;  // empty for standard output
   std::FILE* file_ = nullptr;
-  bool owns_file_ = false;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable flushed_;
@@ -51,6 +55,8 @@ class AccessLog {
   std::uint64_t written_ = 0;  // lines handed to the file
   std::uint64_t dropped_ = 0;
   bool stopping_ = false;
+  bool reopen_ = false;
+  std::uint64_t reopened_ = 0;
   std::thread thread_;
 };
 

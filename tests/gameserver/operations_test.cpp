@@ -262,6 +262,31 @@ TEST(AccessLog, OneJsonLineARequestWithoutFormFieldsOrTokens) {
   EXPECT_TRUE(malformed) << text;
 }
 
+TEST(AccessLog, ReopenedByNameAfterARotation) {
+  std::filesystem::path dir = MakeTempDir("access");
+  AccessLog log((dir / "access.log").string());
+  RequestRecord r;
+  r.method = "GET";
+  r.path = "/before";
+  r.status = 200;
+  log.Write(r);
+  log.Flush();
+  std::filesystem::rename(dir / "access.log", dir / "access.log.1");
+  r.path = "/still-old";
+  log.Write(r);
+  log.Reopen();
+  log.Flush();
+  r.path = "/after";
+  log.Write(r);
+  log.Flush();
+  std::string old_file = ReadFile(dir / "access.log.1"), new_file = ReadFile(dir / "access.log");
+  EXPECT_NE(old_file.find("\"/before\""), std::string::npos);
+  EXPECT_NE(old_file.find("\"/still-old\""), std::string::npos);
+  EXPECT_EQ(new_file.find("/before"), std::string::npos);
+  EXPECT_NE(new_file.find("\"/after\""), std::string::npos);
+  EXPECT_EQ(std::count(new_file.begin(), new_file.end(), '\n'), 1);
+}
+
 TEST(ConnectionPool, CountsTheBorrowsThatWaited) {
   ConnectionPool<int> pool;
   pool.Add(1);
