@@ -102,9 +102,9 @@ void GameService::Start() {
   if (std::unique_ptr<ScoreFeed> feed = storage_->OpenScoreFeed()) {
     // Other server processes share the database: the boards load through the feed, so that the
     // feed knows what they hold and pushes or catches up everything after it.
-    sync_ = std::make_unique<RankSync>(std::move(feed), [this](std::vector<ScoreRow>&& rows) {
-      ApplyScoresOfOthers(std::move(rows));
-    });
+    sync_ = std::make_unique<RankSync>(
+        std::move(feed), [this](const std::vector<ScoreRow>& rows) { ApplyScoresOfOthers(rows); },
+        [clock = clock_] { return clock->Now(); });
     boards_.Load(clock_->Now(), [&](const std::function<void(const ScoreRow&)>& fn) { sync_->Load(fn); });
     sync_->Start();
   } else {
@@ -122,7 +122,7 @@ void GameService::Stop() {
   if (sync_) sync_->Stop();
 }
 
-void GameService::ApplyScoresOfOthers(std::vector<ScoreRow>&& rows) {
+void GameService::ApplyScoresOfOthers(const std::vector<ScoreRow>& rows) {
   for (const ScoreRow& s : rows) {
     if (players_.Get(s.player_id)) continue;
     try {

@@ -114,7 +114,7 @@ class GameService {
  private:
   std::optional<PlayerRow> KnownPlayer(std::int64_t id);
   // Scores committed by other processes: their players are learnt, then the boards take them.
-  void ApplyScoresOfOthers(std::vector<ScoreRow>&& rows);
+  void ApplyScoresOfOthers(const std::vector<ScoreRow>& rows);
   // The profile of a player with a new sign-in token, as login and registration answer it.
   Answer SignedIn(const PlayerRow& player, const char* message);
   // The score of a valid form, or the answer that refuses it.

@@ -1,6 +1,8 @@
 #include "rank_sync.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <fmt/format.h>
 
 namespace glintmask::server {
 
@@ -13,8 +15,9 @@ std::int64_t SteadyNs() {
 constexpr std::size_t kBatch = 4096;
 }  // namespace
 
-RankSync::RankSync(std::unique_ptr<ScoreFeed> feed, Apply apply, std::chrono::milliseconds catch_up_every)
-    : feed_(std::move(feed)), apply_(std::move(apply)), catch_up_every_(catch_up_every) {}
+RankSync::RankSync(std::unique_ptr<ScoreFeed> feed, Apply apply, std::function<TimeUs()> now,
+                   std::chrono::milliseconds catch_up_every)
+    : feed_(std::move(feed)), apply_(std::move(apply)), catch_up_every_(catch_up_every), now_(std::move(now)) {}
 
 RankSync::~RankSync() { Stop(); }
 
@@ -34,7 +37,9 @@ void RankSync::Stop() {
     stopping_ = true;
   }
   cv_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  if (!thread_.joinable()) return;
+  thread_.join();
+  std::fprintf(stderr, "glintmask-server: scores of other processes: %s\n", DelaySummary().c_str());
 }
 
 double RankSync::LagSeconds() const {
@@ -52,7 +57,7 @@ void RankSync::CatchUp() {
   std::uint64_t n = 0;
   auto flush = [&] {
     n += batch.size();
-    if (!batch.empty()) apply_(std::move(batch));
+    if (!batch.empty()) apply_(batch);
     batch.clear();
   };
   std::string mark = feed_->CatchUp(mark_, [&](const ScoreRow& s) {
@@ -62,6 +67,42 @@ void RankSync::CatchUp() {
   flush();
   applied_ += n;
   mark_ = std::move(mark);
+}
+
+void RankSync::NoteDelays(const std::vector<ScoreRow>& rows) {
+  TimeUs now = now_();
+  for (const ScoreRow& s : rows) {
+    std::int64_t us = std::max<std::int64_t>(0, now - s.created_at);
+    std::size_t b = 0;
+    while (b < kDelayBucketsMs.size() && static_cast<double>(us) > kDelayBucketsMs[b] * 1000) ++b;
+    ++delay_counts_[b];
+    std::int64_t seen = max_delay_us_.load();
+    while (us > seen && !max_delay_us_.compare_exchange_weak(seen, us)) {
+    }
+  }
+}
+
+std::array<std::uint64_t, 11> RankSync::DelayCounts() const {
+  std::array<std::uint64_t, 11> out{};
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = delay_counts_[i].load();
+  return out;
+}
+
+std::string RankSync::DelaySummary() const {
+  auto counts = DelayCounts();
+  std::uint64_t total = 0;
+  for (auto c : counts) total += c;
+  auto bound = [&](double q) -> std::string {
+    std::uint64_t want = static_cast<std::uint64_t>(q * static_cast<double>(total) + 0.999999), seen = 0;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+      seen += counts[i];
+      if (seen >= want) return i < kDelayBucketsMs.size() ? fmt::format("<= {:g} ms", kDelayBucketsMs[i]) : "> 1000 ms";
+    }
+    return "-";
+  };
+  if (total == 0) return "0 pushed";
+  return fmt::format("{} pushed, delay from submission p50 {}, p99 {}, max {:.1f} ms", total, bound(0.5), bound(0.99),
+                     MaxDelayMs());
 }
 
 void RankSync::Run() {
@@ -90,7 +131,8 @@ void RankSync::Run() {
     try {
       feed_->Wait(std::chrono::milliseconds(200), [&](std::vector<ScoreRow>&& rows) {
         applied_ += rows.size();
-        apply_(std::move(rows));
+        apply_(rows);
+        NoteDelays(rows);
       });
       if (std::chrono::steady_clock::now() >= next_catch_up) {
         CatchUp();

@@ -6,6 +6,7 @@
 // keeps a catch-up after a loss short.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -22,8 +23,10 @@ namespace glintmask::server {
 
 class RankSync {
  public:
-  using Apply = std::function<void(std::vector<ScoreRow>&&)>;
-  RankSync(std::unique_ptr<ScoreFeed> feed, Apply apply,
+  using Apply = std::function<void(const std::vector<ScoreRow>&)>;
+  // `now`: the clock that stamps scores, for the delay from a score's submission on another
+  // process to its arrival here.
+  RankSync(std::unique_ptr<ScoreFeed> feed, Apply apply, std::function<TimeUs()> now,
            std::chrono::milliseconds catch_up_every = std::chrono::seconds(10));
   ~RankSync();
   RankSync(const RankSync&) = delete;
@@ -33,6 +36,7 @@ class RankSync {
   // Scores committed from then on come through `apply` once Start() has run.
   void Load(const std::function<void(const ScoreRow&)>& fn);
   void Start();
+  // Stops the thread and logs the delays of the pushed scores (DelaySummary).
   void Stop();
 
   // True while the feed listens (pushed batches land within milliseconds).
@@ -41,10 +45,18 @@ class RankSync {
   double LagSeconds() const;
   // Scores of other processes handed to the boards so far (pushed or caught up; some twice).
   std::uint64_t Applied() const { return applied_.load(); }
+  // Pushed scores by their delay from submission (on the other process) to this process's boards:
+  // counts per bucket of kDelayBucketsMs (the last one: above every bound), and the longest.
+  static constexpr std::array<double, 10> kDelayBucketsMs = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000};
+  std::array<std::uint64_t, 11> DelayCounts() const;
+  double MaxDelayMs() const { return static_cast<double>(max_delay_us_.load()) / 1000.0; }
+  // "N pushed, delay p50 <= A ms, p99 <= B ms, max C ms", for the log.
+  std::string DelaySummary() const;
 
  private:
   void Run();
   void CatchUp();
+  void NoteDelays(const std::vector<ScoreRow>& rows);
   // Sleeps up to `d`; false when stopping.
   bool Pause(std::chrono::milliseconds d);
 
@@ -55,6 +67,9 @@ class RankSync {
   std::atomic<bool> listening_{false};
   std::atomic<std::int64_t> lost_at_ns_{0};
   std::atomic<std::uint64_t> applied_{0};
+  std::function<TimeUs()> now_;
+  std::array<std::atomic<std::uint64_t>, 11> delay_counts_{};
+  std::atomic<std::int64_t> max_delay_us_{0};
   std::mutex mutex_;
   std::condition_variable cv_;
   bool stopping_ = false;

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "leaderboards.hpp"
+#include "rank_sync.hpp"
 #include "score_feed_postgres.hpp"
 #include "test_support.hpp"
 
@@ -199,6 +200,7 @@ class Load {
         std::int64_t player = players[static_cast<size_t>(t) % players.size()];
         httplib::Client c("127.0.0.1", port);
         c.set_keep_alive(true);
+        c.set_tcp_nodelay(true);
         c.set_read_timeout(60);
         for (std::int64_t n = 0; !stop_.load(); ++n) {
           std::int64_t score = (t + 1) * 1'000'000 + n;
@@ -471,6 +473,90 @@ TEST_F(Cluster, PostgresStoppedAndStartedAgainUnderLoadLosesNothingAndCountsNoRe
   nodes.clear();
   std::error_code ec;
   fs::remove_all(dir, ec);
+}
+
+// A feed whose connection the test breaks: what RankSync does after a loss, without a database.
+class ScriptedFeed : public ScoreFeed {
+ public:
+  struct Shared {
+    std::mutex mu;
+    std::vector<ScoreRow> stored;   // the database
+    std::vector<ScoreRow> pushed;   // notices waiting for the listener
+    bool down = false;              // the database is away
+    int connects = 0;
+  };
+  explicit ScriptedFeed(std::shared_ptr<Shared> s) : s_(std::move(s)) {}
+  void Connect() override {
+    std::lock_guard lock(s_->mu);
+    if (s_->down) throw StorageError("down");
+    ++s_->connects;
+  }
+  // Marks are the count of stored rows seen.
+  std::string CatchUp(const std::string& since, const std::function<void(const ScoreRow&)>& fn) override {
+    std::lock_guard lock(s_->mu);
+    if (s_->down) throw StorageError("down");
+    std::size_t from = since.empty() ? 0 : std::stoul(since);
+    for (std::size_t i = from; i < s_->stored.size(); ++i) fn(s_->stored[i]);
+    return std::to_string(s_->stored.size());
+  }
+  void Wait(std::chrono::milliseconds, const std::function<void(std::vector<ScoreRow>&&)>& fn) override {
+    std::vector<ScoreRow> batch;
+    {
+      std::lock_guard lock(s_->mu);
+      if (s_->down) throw StorageError("lost");
+      batch.swap(s_->pushed);
+    }
+    if (!batch.empty()) fn(std::move(batch));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+
+ private:
+  std::shared_ptr<Shared> s_;
+};
+
+TEST(RankSyncWithAScriptedFeed, ScoresCommittedWhileTheFeedWasLostArriveOnceItIsBack) {
+  auto shared = std::make_shared<ScriptedFeed::Shared>();
+  auto row = [](std::int64_t id) { return ScoreRow{id, id % 7, 12, id * 10, id}; };
+  shared->stored = {row(1), row(2)};
+  std::mutex mu;
+  std::set<std::int64_t> applied;
+  RankSync sync(std::make_unique<ScriptedFeed>(shared), [&](const std::vector<ScoreRow>& rows) {
+    std::lock_guard lock(mu);
+    for (const ScoreRow& r : rows) applied.insert(r.id);
+  }, [] { return TimeUs{0}; }, std::chrono::hours(1));
+  std::set<std::int64_t> loaded;
+  sync.Load([&](const ScoreRow& r) { loaded.insert(r.id); });
+  EXPECT_EQ(loaded, (std::set<std::int64_t>{1, 2}));
+  sync.Start();
+  auto has = [&](std::int64_t id) {
+    std::lock_guard lock(mu);
+    return applied.count(id) > 0;
+  };
+  {
+    std::lock_guard lock(shared->mu);
+    shared->stored.push_back(row(3));
+    shared->pushed.push_back(row(3));
+  }
+  EXPECT_TRUE(WaitFor([&] { return has(3); }, 10000));
+  EXPECT_TRUE(sync.Listening());
+  // The feed is lost; scores committed meanwhile are never pushed to this process.
+  {
+    std::lock_guard lock(shared->mu);
+    shared->down = true;
+    shared->stored.push_back(row(4));
+    shared->stored.push_back(row(5));
+  }
+  EXPECT_TRUE(WaitFor([&] { return !sync.Listening(); }, 10000));
+  EXPECT_GT(sync.LagSeconds(), 0.0);
+  EXPECT_FALSE(has(4));
+  {
+    std::lock_guard lock(shared->mu);
+    shared->down = false;
+  }
+  EXPECT_TRUE(WaitFor([&] { return has(4) && has(5) && sync.Listening(); }, 10000));
+  EXPECT_EQ(sync.LagSeconds(), 0.0);
+  std::lock_guard lock(shared->mu);
+  EXPECT_GE(shared->connects, 2);
 }
 
 // The notices that carry committed scores between processes.
