@@ -589,7 +589,8 @@ TEST(HttpLimits, InternalErrorIs500WithoutDetails) {
   std::string id = s.Register("A");
   broken->fail_scores = true;
   HttpResult score = s.Score(id, "12", "10");
-  EXPECT_EQ(score.status, 500);
+  EXPECT_EQ(score.status, 503);
+  EXPECT_EQ(score.json["code"], "storage_unavailable");
   EXPECT_EQ(score.body.find("disk"), std::string::npos);
   EXPECT_EQ(s.Db().CountScores(), 0);
   EXPECT_EQ(s.Board(id, "all").json["highscore"].size(), 0u);

@@ -21,11 +21,13 @@ class StorageTest : public ::testing::TestWithParam<Backend> {
 };
 
 TEST_P(StorageTest, MigrationsAreIdempotent) {
-  EXPECT_EQ(s_->SchemaVersion(), 2);
+  // PostgreSQL has one migration more: the transaction ID of each score, for the score feed.
+  const int latest = GetParam() == Backend::Postgres ? 3 : 2;
+  EXPECT_EQ(s_->SchemaVersion(), latest);
   s_->Migrate();
   auto again = db_->Open();
   again->Migrate();
-  EXPECT_EQ(again->SchemaVersion(), 2);
+  EXPECT_EQ(again->SchemaVersion(), latest);
 }
 
 TEST_P(StorageTest, PlayersAreUniquePerNameAndProvince) {
