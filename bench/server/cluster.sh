@@ -137,7 +137,7 @@ done
 awk '
   $1 == "server.leaderboard" { lb[$2] = $3 } $1 == "server.score" { sc[$2] = $3 }
   $1 == "redis.zrevrange" { r1[$2] = $3 } $1 == "redis.zrevrank" { r2[$2] = $3 } $1 == "redis.zadd.fsync" { za[$2] = $3 }
-  $1 ~ /^visibility/ { if ($6 > vmax[$2]) vmax[$2] = $6; over[$2] += $7 }
+  $1 ~ /^visibility/ { if ($7 > vmax[$2]) vmax[$2] = $7; over[$2] += $8 }
   END {
     for (n in lb) {
       red = (r1[n] > 0 && r2[n] > 0) ? 1 / (1 / r1[n] + 1 / r2[n]) : 0

@@ -102,9 +102,8 @@ void GameService::Start() {
   if (std::unique_ptr<ScoreFeed> feed = storage_->OpenScoreFeed()) {
     // Other server processes share the database: the boards load through the feed, so that the
     // feed knows what they hold and pushes or catches up everything after it.
-    sync_ = std::make_unique<RankSync>(
-        std::move(feed), [this](const std::vector<ScoreRow>& rows) { ApplyScoresOfOthers(rows); },
-        [clock = clock_] { return clock->Now(); });
+    sync_ = std::make_unique<RankSync>(std::move(feed), storage_->OpenScoreFeed(),
+                                       [this](const std::vector<ScoreRow>& rows) { ApplyScoresOfOthers(rows); });
     boards_.Load(clock_->Now(), [&](const std::function<void(const ScoreRow&)>& fn) { sync_->Load(fn); });
     sync_->Start();
   } else {

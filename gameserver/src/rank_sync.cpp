@@ -15,20 +15,22 @@ std::int64_t SteadyNs() {
 constexpr std::size_t kBatch = 4096;
 }  // namespace
 
-RankSync::RankSync(std::unique_ptr<ScoreFeed> feed, Apply apply, std::function<TimeUs()> now,
+RankSync::RankSync(std::unique_ptr<ScoreFeed> feed, std::unique_ptr<ScoreFeed> sweeper, Apply apply,
                    std::chrono::milliseconds catch_up_every)
-    : feed_(std::move(feed)), apply_(std::move(apply)), catch_up_every_(catch_up_every), now_(std::move(now)) {}
+    : feed_(std::move(feed)), sweeper_(std::move(sweeper)), apply_(std::move(apply)), catch_up_every_(catch_up_every) {}
 
 RankSync::~RankSync() { Stop(); }
 
 void RankSync::Load(const std::function<void(const ScoreRow&)>& fn) {
   feed_->Connect();
+  std::lock_guard lock(mark_mutex_);
   mark_ = feed_->CatchUp("", fn);
   listening_ = true;
 }
 
 void RankSync::Start() {
   if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+  if (sweeper_ && !sweep_thread_.joinable()) sweep_thread_ = std::thread([this] { Sweep(); });
 }
 
 void RankSync::Stop() {
@@ -37,6 +39,7 @@ void RankSync::Stop() {
     stopping_ = true;
   }
   cv_.notify_all();
+  if (sweep_thread_.joinable()) sweep_thread_.join();
   if (!thread_.joinable()) return;
   thread_.join();
   std::fprintf(stderr, "glintmask-server: scores of other processes: %s\n", DelaySummary().c_str());
@@ -52,7 +55,8 @@ bool RankSync::Pause(std::chrono::milliseconds d) {
   return !cv_.wait_for(lock, d, [&] { return stopping_; });
 }
 
-void RankSync::CatchUp() {
+void RankSync::CatchUp(ScoreFeed& feed) {
+  std::lock_guard lock(mark_mutex_);
   std::vector<ScoreRow> batch;
   std::uint64_t n = 0;
   auto flush = [&] {
@@ -60,7 +64,7 @@ void RankSync::CatchUp() {
     if (!batch.empty()) apply_(batch);
     batch.clear();
   };
-  std::string mark = feed_->CatchUp(mark_, [&](const ScoreRow& s) {
+  std::string mark = feed.CatchUp(mark_, [&](const ScoreRow& s) {
     batch.push_back(s);
     if (batch.size() >= kBatch) flush();
   });
@@ -69,16 +73,13 @@ void RankSync::CatchUp() {
   mark_ = std::move(mark);
 }
 
-void RankSync::NoteDelays(const std::vector<ScoreRow>& rows) {
-  TimeUs now = now_();
-  for (const ScoreRow& s : rows) {
-    std::int64_t us = std::max<std::int64_t>(0, now - s.created_at);
-    std::size_t b = 0;
-    while (b < kDelayBucketsMs.size() && static_cast<double>(us) > kDelayBucketsMs[b] * 1000) ++b;
-    ++delay_counts_[b];
-    std::int64_t seen = max_delay_us_.load();
-    while (us > seen && !max_delay_us_.compare_exchange_weak(seen, us)) {
-    }
+void RankSync::NoteDelay(TimeUs sent_at) {
+  std::int64_t us = std::max<std::int64_t>(0, SystemClock().Now() - sent_at);
+  std::size_t b = 0;
+  while (b < kDelayBucketsMs.size() && static_cast<double>(us) > kDelayBucketsMs[b] * 1000) ++b;
+  ++delay_counts_[b];
+  std::int64_t seen = max_delay_us_.load();
+  while (us > seen && !max_delay_us_.compare_exchange_weak(seen, us)) {
   }
 }
 
@@ -100,9 +101,22 @@ std::string RankSync::DelaySummary() const {
     }
     return "-";
   };
-  if (total == 0) return "0 pushed";
-  return fmt::format("{} pushed, delay from submission p50 {}, p99 {}, max {:.1f} ms", total, bound(0.5), bound(0.99),
-                     MaxDelayMs());
+  if (total == 0) return "0 batches pushed";
+  return fmt::format("{} batches pushed ({} scores applied in all), delay from commit p50 {}, p99 {}, max {:.1f} ms", total,
+                     applied_.load(), bound(0.5), bound(0.99), MaxDelayMs());
+}
+
+void RankSync::Sweep() {
+  bool connected = false;
+  while (Pause(catch_up_every_)) {
+    try {
+      if (!connected) sweeper_->Connect(false);
+      connected = true;
+      CatchUp(*sweeper_);
+    } catch (const std::exception&) {
+      connected = false;  // the listening thread reports the database's absence
+    }
+  }
 }
 
 void RankSync::Run() {
@@ -117,7 +131,7 @@ void RankSync::Run() {
       try {
         // Listening first: what commits during the catch-up is pushed as well.
         feed_->Connect();
-        CatchUp();
+        CatchUp(*feed_);
         listening_ = true;
         pause = std::chrono::milliseconds(100);
         next_catch_up = std::chrono::steady_clock::now() + catch_up_every_;
@@ -129,13 +143,13 @@ void RankSync::Run() {
       continue;
     }
     try {
-      feed_->Wait(std::chrono::milliseconds(200), [&](std::vector<ScoreRow>&& rows) {
+      feed_->Wait(std::chrono::milliseconds(200), [&](std::vector<ScoreRow>&& rows, TimeUs sent_at) {
         applied_ += rows.size();
         apply_(rows);
-        NoteDelays(rows);
+        NoteDelay(sent_at);
       });
-      if (std::chrono::steady_clock::now() >= next_catch_up) {
-        CatchUp();
+      if (!sweeper_ && std::chrono::steady_clock::now() >= next_catch_up) {
+        CatchUp(*feed_);
         next_catch_up = std::chrono::steady_clock::now() + catch_up_every_;
       }
     } catch (const std::exception& e) {

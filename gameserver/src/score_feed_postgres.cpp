@@ -30,15 +30,16 @@ class PostgresScoreFeed final : public ScoreFeed {
   PostgresScoreFeed(std::string url, std::string instance) : url_(std::move(url)), instance_(std::move(instance)) {}
   ~PostgresScoreFeed() override { Close(); }
 
-  void Connect() override {
+  void Connect(bool listen) override {
     Close();
     conn_ = pg::Connect(url_);
+    if (!listen) return;
     std::string channel = ScoreChannelOf(conn_);
     char* quoted = PQescapeIdentifier(conn_, channel.c_str(), channel.size());
     if (!quoted) pg::Fail(conn_, "listen failed");
-    std::string listen = std::string("LISTEN ") + quoted;
+    std::string statement = std::string("LISTEN ") + quoted;
     PQfreemem(quoted);
-    pg::Exec(conn_, listen.c_str());
+    pg::Exec(conn_, statement.c_str());
   }
 
   std::string CatchUp(const std::string& since, const std::function<void(const ScoreRow&)>& fn) override {
@@ -61,7 +62,7 @@ class PostgresScoreFeed final : public ScoreFeed {
     return mark;
   }
 
-  void Wait(std::chrono::milliseconds timeout, const std::function<void(std::vector<ScoreRow>&&)>& fn) override {
+  void Wait(std::chrono::milliseconds timeout, const Batch& fn) override {
     Require();
     Drain(fn);  // notices read along with earlier answers
     pollfd p{PQsocket(conn_), POLLIN, 0};
@@ -76,7 +77,7 @@ class PostgresScoreFeed final : public ScoreFeed {
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) throw StorageError("postgres: the score feed is not connected");
   }
 
-  void Drain(const std::function<void(std::vector<ScoreRow>&&)>& fn) {
+  void Drain(const Batch& fn) {
     while (PGnotify* n = PQnotifies(conn_)) {
       std::optional<ScoreNotice> notice = DecodeScoreNotice(n->extra ? n->extra : "");
       PQfreemem(n);
@@ -84,7 +85,7 @@ class PostgresScoreFeed final : public ScoreFeed {
         std::fprintf(stderr, "glintmask-server: a malformed notice on the score channel was ignored\n");
         continue;
       }
-      if (notice->instance != instance_ && !notice->rows.empty()) fn(std::move(notice->rows));
+      if (notice->instance != instance_ && !notice->rows.empty()) fn(std::move(notice->rows), notice->sent_at);
     }
   }
 
@@ -114,9 +115,10 @@ std::string ScoreChannelOf(PGconn* c) {
   return pg::Exec(c, "SELECT 'glintmask_scores_' || left(md5(current_schema()), 16)").Text(0, 0);
 }
 
-std::vector<std::string> EncodeScoreNotices(const std::string& instance, const std::vector<ScoreRow>& rows) {
+std::vector<std::string> EncodeScoreNotices(const std::string& instance, TimeUs sent_at, const std::vector<ScoreRow>& rows) {
   std::vector<std::string> out;
   std::string cur;
+  const std::string head = instance + ',' + std::to_string(sent_at);
   for (const ScoreRow& s : rows) {
     std::string item = std::to_string(s.id) + ',' + std::to_string(s.player_id) + ',' + std::to_string(s.game_id) +
                        ',' + std::to_string(s.score) + ',' + std::to_string(s.created_at);
@@ -124,7 +126,7 @@ std::vector<std::string> EncodeScoreNotices(const std::string& instance, const s
       out.push_back(std::move(cur));
       cur.clear();
     }
-    if (cur.empty()) cur = instance;
+    if (cur.empty()) cur = head;
     cur += ';';
     cur += item;
   }
@@ -135,8 +137,11 @@ std::vector<std::string> EncodeScoreNotices(const std::string& instance, const s
 std::optional<ScoreNotice> DecodeScoreNotice(std::string_view payload) {
   ScoreNotice notice;
   std::size_t semi = payload.find(';');
-  notice.instance = std::string(payload.substr(0, semi));
-  if (notice.instance.empty()) return std::nullopt;
+  std::string_view head = payload.substr(0, semi);
+  std::size_t comma = head.find(',');
+  if (comma == 0 || comma == std::string_view::npos || !ParseInt(head.substr(comma + 1), notice.sent_at))
+    return std::nullopt;
+  notice.instance = std::string(head.substr(0, comma));
   while (semi != std::string_view::npos) {
     std::size_t next = payload.find(';', semi + 1);
     std::string_view item = payload.substr(semi + 1, next == std::string_view::npos ? std::string_view::npos : next - semi - 1);

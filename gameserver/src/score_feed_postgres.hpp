@@ -21,12 +21,14 @@ namespace glintmask::server {
 std::string NewInstanceTag();
 // The notification channel of the scores of the connection's database and schema.
 std::string ScoreChannelOf(PGconn* c);
-// The notices that announce `rows` (committed by the process tagged `instance`), each within the
-// size PostgreSQL takes: "TAG;ID,PLAYER,GAME,SCORE,TIME;ID,...".
-std::vector<std::string> EncodeScoreNotices(const std::string& instance, const std::vector<ScoreRow>& rows);
-// The sender's tag and the rows of one notice; nullopt when it is not one.
+// The notices that announce `rows` (committed by the process tagged `instance`, sent at
+// `sent_at`, just before the commit), each within the size PostgreSQL takes:
+// "TAG,SENT_AT;ID,PLAYER,GAME,SCORE,TIME;ID,...".
+std::vector<std::string> EncodeScoreNotices(const std::string& instance, TimeUs sent_at, const std::vector<ScoreRow>& rows);
+// The sender's tag, the time of sending and the rows of one notice; nullopt when it is not one.
 struct ScoreNotice {
   std::string instance;
+  TimeUs sent_at = 0;
   std::vector<ScoreRow> rows;
 };
 std::optional<ScoreNotice> DecodeScoreNotice(std::string_view payload);

@@ -200,7 +200,7 @@ class PostgresStorage final : public Storage {
       }
       for (size_t i = 0; i < rows.size(); ++i) rows[i].id = ids[i];
       // Delivered to the listeners when, and only when, the transaction commits.
-      for (const std::string& payload : EncodeScoreNotices(instance_, rows))
+      for (const std::string& payload : EncodeScoreNotices(instance_, SystemClock().Now(), rows))
         Exec(c.conn, "SELECT pg_notify($1, $2)", {channel_, payload});
       try {
         txn.Commit();

@@ -323,6 +323,14 @@ TEST_F(Cluster, EveryProcessAnswersTheBruteForceRankingAndALateOneCatchesUp) {
   for (int i = 0; i < 20; ++i)
     ASSERT_EQ(Call(ports[3], "/api/post_score/submit", ScoreBody(players[static_cast<size_t>(i)], 15, 30 + i)).Status(), "true");
   EXPECT_EQ(AwaitAgreement(ports, players, *campaign.storage, windows), "");
+
+  // Rows written without a notice (a bulk load) reach every board by the periodic catch-up.
+  std::int64_t next_id = campaign.storage->MaxScoreId() + 1;
+  std::vector<ScoreRow> bulk;
+  for (int i = 0; i < 5; ++i)
+    bulk.push_back(ScoreRow{next_id + i, players[static_cast<size_t>(i)], 16, 6000 + i, kFakeNowUs + i});
+  campaign.storage->BulkInsert({}, bulk);
+  EXPECT_EQ(AwaitAgreement(ports, players, *campaign.storage, windows, 60000), "");
 }
 
 TEST_F(Cluster, KillNineOfThreeUnderLoadLosesNoAcknowledgedScoreAndTheOthersServe) {
@@ -486,7 +494,7 @@ class ScriptedFeed : public ScoreFeed {
     int connects = 0;
   };
   explicit ScriptedFeed(std::shared_ptr<Shared> s) : s_(std::move(s)) {}
-  void Connect() override {
+  void Connect(bool) override {
     std::lock_guard lock(s_->mu);
     if (s_->down) throw StorageError("down");
     ++s_->connects;
@@ -499,14 +507,14 @@ class ScriptedFeed : public ScoreFeed {
     for (std::size_t i = from; i < s_->stored.size(); ++i) fn(s_->stored[i]);
     return std::to_string(s_->stored.size());
   }
-  void Wait(std::chrono::milliseconds, const std::function<void(std::vector<ScoreRow>&&)>& fn) override {
+  void Wait(std::chrono::milliseconds, const Batch& fn) override {
     std::vector<ScoreRow> batch;
     {
       std::lock_guard lock(s_->mu);
       if (s_->down) throw StorageError("lost");
       batch.swap(s_->pushed);
     }
-    if (!batch.empty()) fn(std::move(batch));
+    if (!batch.empty()) fn(std::move(batch), SystemClock().Now());
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 
@@ -520,10 +528,10 @@ TEST(RankSyncWithAScriptedFeed, ScoresCommittedWhileTheFeedWasLostArriveOnceItIs
   shared->stored = {row(1), row(2)};
   std::mutex mu;
   std::set<std::int64_t> applied;
-  RankSync sync(std::make_unique<ScriptedFeed>(shared), [&](const std::vector<ScoreRow>& rows) {
+  RankSync sync(std::make_unique<ScriptedFeed>(shared), nullptr, [&](const std::vector<ScoreRow>& rows) {
     std::lock_guard lock(mu);
     for (const ScoreRow& r : rows) applied.insert(r.id);
-  }, [] { return TimeUs{0}; }, std::chrono::hours(1));
+  }, std::chrono::hours(1));
   std::set<std::int64_t> loaded;
   sync.Load([&](const ScoreRow& r) { loaded.insert(r.id); });
   EXPECT_EQ(loaded, (std::set<std::int64_t>{1, 2}));
@@ -563,7 +571,7 @@ TEST(RankSyncWithAScriptedFeed, ScoresCommittedWhileTheFeedWasLostArriveOnceItIs
 TEST(ScoreNotices, RoundTripInPiecesPostgresTakesAndRefuseGarbage) {
   std::vector<ScoreRow> rows;
   for (int i = 0; i < 1000; ++i) rows.push_back(ScoreRow{1000000 + i, 7 * i, 12 + i % 6, 999999 - i, 1710046800123456LL + i});
-  std::vector<std::string> notices = EncodeScoreNotices("abc", rows);
+  std::vector<std::string> notices = EncodeScoreNotices("abc", 1710046800999999LL, rows);
   EXPECT_GT(notices.size(), 1u);
   std::vector<ScoreRow> back;
   for (const std::string& n : notices) {
@@ -571,13 +579,15 @@ TEST(ScoreNotices, RoundTripInPiecesPostgresTakesAndRefuseGarbage) {
     auto d = DecodeScoreNotice(n);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->instance, "abc");
+    EXPECT_EQ(d->sent_at, 1710046800999999LL);
     back.insert(back.end(), d->rows.begin(), d->rows.end());
   }
   ASSERT_EQ(back.size(), rows.size());
   for (size_t i = 0; i < rows.size(); ++i)
     EXPECT_TRUE(back[i].id == rows[i].id && back[i].player_id == rows[i].player_id && back[i].game_id == rows[i].game_id &&
                 back[i].score == rows[i].score && back[i].created_at == rows[i].created_at);
-  for (const char* bad : {"", ";1,2,3,4,5", "abc;1,2,3,4", "abc;1,2,3,4,5,6", "abc;1,2,x,4,5", "abc;1,2,3,4,5;"})
+  for (const char* bad : {"", ";1,2,3,4,5", "abc;1,2,3,4,5", ",5;1,2,3,4,5", "abc,x;1,2,3,4,5", "abc,5;1,2,3,4",
+                          "abc,5;1,2,3,4,5,6", "abc,5;1,2,x,4,5", "abc,5;1,2,3,4,5;"})
     EXPECT_FALSE(DecodeScoreNotice(bad)) << bad;
 }
 
