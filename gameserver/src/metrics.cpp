@@ -170,6 +170,9 @@ std::string ServerMetrics::Render() const {
   if (sync) {
     Family(out, "glintmask_rank_feed_listening", "gauge", "1 while the feed of other processes' scores is connected.");
     out += fmt::format("glintmask_rank_feed_listening {}\n", sync->Listening() ? 1 : 0);
+    Family(out, "glintmask_rank_feed_delay_max_seconds", "gauge",
+           "Longest delay so far from a score's commit in another process to this process's leaderboards.");
+    out += fmt::format("glintmask_rank_feed_delay_max_seconds {}\n", Number(sync->MaxDelayMs() / 1000.0));
   }
 
   PoolStats pool = service_.GetStorage().Pool();

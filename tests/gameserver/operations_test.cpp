@@ -147,6 +147,13 @@ TEST_P(OperationsTest, MetricsCountRequestsScoresAndBoardsInTheTextFormat) {
   EXPECT_EQ(m[R"(glintmask_rank_index_entries{board="all"})"], 2);
   EXPECT_EQ(m[R"(glintmask_rank_index_entries{board="monthly"})"], 2);
   EXPECT_EQ(m["glintmask_rank_index_lag_seconds{}"], 0);
+  // On PostgreSQL the boards also follow other processes' scores through the feed.
+  if (GetParam() == Backend::Postgres) {
+    EXPECT_EQ(m["glintmask_rank_feed_listening{}"], 1);
+    EXPECT_TRUE(m.count("glintmask_rank_feed_delay_max_seconds{}"));
+  } else {
+    EXPECT_FALSE(m.count("glintmask_rank_feed_listening{}"));
+  }
   EXPECT_GE(m["glintmask_db_pool_connections{}"], 1);
   EXPECT_TRUE(m.count("glintmask_db_pool_waits_total{}"));
 
