@@ -1,9 +1,8 @@
 #include "access_log.hpp"
 
 #include <cerrno>
-#include <cmath>
 #include <cstring>
-#include <nlohmann/json.hpp>
+#include <fmt/format.h>
 #include <stdexcept>
 #include <utility>
 
@@ -37,18 +36,78 @@ AccessLog::~AccessLog() {
   if (!path_.empty()) std::fclose(file_);
 }
 
+namespace {
+
+// Appends `text` as a JSON string: quotes, backslashes and control characters escaped, and bytes
+// that are not UTF-8 (a made-up path) replaced by U+FFFD, never copied raw into the log.
+void AppendJsonString(std::string& out, std::string_view text) {
+  static const char* hex = "0123456789abcdef";
+  out += '"';
+  for (std::size_t i = 0; i < text.size();) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if (c == '"' || c == '\\') {
+        out += '\\';
+        out += static_cast<char>(c);
+      } else if (c < 0x20 || c == 0x7f) {
+        out += "\\u00";
+        out += hex[c >> 4];
+        out += hex[c & 15];
+      } else {
+        out += static_cast<char>(c);
+      }
+      ++i;
+      continue;
+    }
+    // The length of a well-formed sequence starting here, or 0.
+    std::size_t n = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+    bool ok = n > 0 && i + n <= text.size();
+    for (std::size_t k = 1; ok && k < n; ++k) ok = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
+    if (ok && n == 3) {
+      auto c1 = static_cast<unsigned char>(text[i + 1]);
+      ok = !(c == 0xe0 && c1 < 0xa0) && !(c == 0xed && c1 >= 0xa0);  // overlong; surrogates
+    }
+    if (ok && n == 4) {
+      auto c1 = static_cast<unsigned char>(text[i + 1]);
+      ok = !(c == 0xf0 && c1 < 0x90) && !(c == 0xf4 && c1 >= 0x90);  // overlong; above U+10FFFF
+    }
+    if (ok) {
+      out.append(text.substr(i, n));
+      i += n;
+    } else {
+      out += "\xef\xbf\xbd";
+      ++i;
+    }
+  }
+  out += '"';
+}
+
+}  // namespace
+
 std::string AccessLog::Line(const RequestRecord& r, TimeUs now) {
-  nlohmann::ordered_json j;
-  j["time"] = FormatInstantUtc(now);
-  j["peer"] = r.peer;
-  j["method"] = r.method;
-  j["path"] = r.path.substr(0, kMaxPath);
-  j["endpoint"] = ServerMetrics::EndpointLabel(r);
-  j["status"] = r.status;
-  j["bytes"] = r.body_bytes;
-  j["ms"] = std::round(std::chrono::duration<double, std::milli>(r.duration).count() * 1000.0) / 1000.0;
-  // Bytes that are not UTF-8 (a made-up path) are replaced, never copied raw into the log.
-  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  // Formatted by hand: a line costs a few hundred nanoseconds, not a JSON document's allocations.
+  // The time's text changes once a second.
+  thread_local TimeUs second = -1;
+  thread_local std::string time_text;
+  if (now / kMicrosPerSecond != second) {
+    second = now / kMicrosPerSecond;
+    time_text = FormatInstantUtc(now);
+  }
+  std::string out;
+  out.reserve(160 + r.path.size());
+  out += "{\"time\":\"";
+  out += time_text;
+  out += "\",\"peer\":";
+  AppendJsonString(out, r.peer);
+  out += ",\"method\":";
+  AppendJsonString(out, r.method);
+  out += ",\"path\":";
+  AppendJsonString(out, r.path.substr(0, kMaxPath));
+  out += ",\"endpoint\":";
+  AppendJsonString(out, ServerMetrics::EndpointLabel(r));
+  double ms = std::chrono::duration<double, std::milli>(r.duration).count();
+  out += fmt::format(",\"status\":{},\"bytes\":{},\"ms\":{:.3f}}}", r.status, r.body_bytes, ms);
+  return out;
 }
 
 void AccessLog::Write(const RequestRecord& record) {
@@ -61,7 +120,9 @@ void AccessLog::Write(const RequestRecord& record) {
       ++dropped_;
       return;
     }
-    wake = pending_.empty();
+    // The writer looks every kWriteEvery anyway: it is woken early only for a large batch, so
+    // that a busy server does not pay a wake-up (a system call) per line.
+    wake = pending_.size() < kWakeBytes && pending_.size() + line.size() >= kWakeBytes;
     pending_ += line;
     ++added_;
   }
@@ -71,6 +132,7 @@ void AccessLog::Write(const RequestRecord& record) {
 void AccessLog::Flush() {
   std::unique_lock lock(mutex_);
   std::uint64_t target = added_;
+  flush_ = true;
   wake_.notify_one();
   flushed_.wait(lock, [&] { return written_ >= target; });
 }
@@ -95,7 +157,8 @@ void AccessLog::Run() {
     bool stop = false, reopen = false;
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [&] { return stopping_ || reopen_ || !pending_.empty(); });
+      wake_.wait_for(lock, kWriteEvery, [&] { return stopping_ || reopen_ || flush_ || pending_.size() >= kWakeBytes; });
+      flush_ = false;
       out.swap(pending_);
       pending_.clear();
       lines = added_;

@@ -1,10 +1,12 @@
 // The access log: one JSON object a line for every answered request, written by a thread of its
-// own so that the event loops never wait on the disk. A line holds the time, the client's
+// own so that the event loops never wait on the disk (lines reach the file within a tenth of a
+// second). A line holds the time, the client's
 // address, the method, the path (never the query), the endpoint, the status, the body's size and
 // the time to answer; never a form field, a header or a token. When the disk falls far behind,
 // lines are dropped and counted rather than held without bound.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -41,6 +43,9 @@ class AccessLog {
 
   // Bytes held in memory before lines are dropped.
   static constexpr std::size_t kMaxPending = 8u << 20;
+  // Lines reach the file within kWriteEvery, or as soon as kWakeBytes wait.
+  static constexpr std::chrono::milliseconds kWriteEvery{100};
+  static constexpr std::size_t kWakeBytes = 64u << 10;
 
  private:
   void Run();
@@ -56,6 +61,7 @@ class AccessLog {
   std::uint64_t dropped_ = 0;
   bool stopping_ = false;
   bool reopen_ = false;
+  bool flush_ = false;
   std::uint64_t reopened_ = 0;
   std::thread thread_;
 };
