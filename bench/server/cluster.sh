@@ -2,7 +2,8 @@
 # Benchmark of glintmask-server as a cluster, run by hand (not by CI): 1, 2 and 4 processes on one
 # address (--reuse-port) over one PostgreSQL database with commits that wait for the disk, at
 # PLAYERS seeded players, each process pinned to a core of its own with one event-loop thread:
-#   * leaderboard queries (top 100 + own rank) and durable score submissions a second (wrk);
+#   * leaderboard queries (top 100 + own rank), plain and pipelined, and durable score
+#     submissions a second (wrk);
 #   * how long an acknowledged score takes to show on every process (visibility.py), while wrk
 #     loads the cluster with queries and with scores; and each process's own count of the delay
 #     from a score's submission on another process to its board, over the whole run;
@@ -12,7 +13,8 @@
 # Usage: bench/server/cluster.sh [PROCESS_COUNTS...]   (default: 1 2 4)
 # Settings: SERVER (binary), PLAYERS (1000000), DURATION (seconds per run, 10), CONNECTIONS (128),
 #           WRK_THREADS (6), SERVER_CPUS (2,3,4,5: one per process), REDIS_CPU (6),
-#           LOAD_CPUS (8-14), PROBES (100), PORT (18700), OUT (build/server/cluster-results.txt).
+#           LOAD_CPUS (8-14), PROBES (100), PIPELINE (8: requests a send in the pipelined runs),
+#           PORT (18700), OUT (build/server/cluster-results.txt).
 # Seeded players have no sign-in tokens: the servers run with --score-auth optional here.
 set -euo pipefail
 
@@ -27,6 +29,7 @@ SERVER_CPUS=${SERVER_CPUS:-2,3,4,5}
 REDIS_CPU=${REDIS_CPU:-6}
 LOAD_CPUS=${LOAD_CPUS:-8-14}
 PROBES=${PROBES:-100}
+PIPELINE=${PIPELINE:-8}
 PORT=${PORT:-18700}
 OUT=${OUT:-$root/build/server/cluster-results.txt}
 sizes=("$@")
@@ -64,8 +67,8 @@ say "# $PLAYERS players seeded on PostgreSQL in $(echo "$(date +%s.%N) - $start"
 say "# servers on cpus $SERVER_CPUS (one each, --threads 1), redis on cpu $REDIS_CPU, wrk ($WRK_THREADS threads, $CONNECTIONS connections, ${DURATION}s) and redis-benchmark on cpus $LOAD_CPUS"
 say "# kind processes rps p50_us p99_us errors"
 
-run_wrk() {  # label kind processes
-  GM_KIND=$2 GM_PLAYERS=$PLAYERS taskset -c "$LOAD_CPUS" wrk -t"$WRK_THREADS" -c"$CONNECTIONS" -d"${DURATION}s" --timeout 10s \
+run_wrk() {  # label kind processes [pipeline]
+  GM_KIND=$2 GM_PLAYERS=$PLAYERS GM_PIPELINE=${4:-1} taskset -c "$LOAD_CPUS" wrk -t"$WRK_THREADS" -c"$CONNECTIONS" -d"${DURATION}s" --timeout 10s \
     -s "$here/request.lua" "http://127.0.0.1:$PORT" | awk -v n="$3" -v l="$1" '/^RESULT/ {print "server." l, n, $3, $4, $5, $6}'
 }
 
@@ -119,6 +122,8 @@ for n in "${sizes[@]}"; do
   say "# $n process(es) ready (each loaded the boards) in $(echo "$(date +%s.%N) - $t0" | bc) s"
   DURATION=2 run_wrk warmup leaderboard "$n" >/dev/null
   run_wrk leaderboard leaderboard "$n" | tee -a "$OUT"
+  # The same, pipelined: the load costs wrk less, for when wrk's cores are the limit.
+  run_wrk leaderboard.pipelined leaderboard "$n" "$PIPELINE" | tee -a "$OUT"
   run_wrk score score "$n" | tee -a "$OUT"
   # The visibility bound under load: queries, then scores, from wrk beside the probe.
   (DURATION=$((DURATION * 2)) run_wrk under.leaderboard leaderboard "$n" >"$work/under-lb") &
@@ -135,15 +140,15 @@ done
 
 # One leaderboard query = ZREVRANGE 0 99 + ZREVRANK: its Redis rate is 1 / (1/r1 + 1/r2).
 awk '
-  $1 == "server.leaderboard" { lb[$2] = $3 } $1 == "server.score" { sc[$2] = $3 }
+  $1 == "server.leaderboard" { lb[$2] = $3 } $1 == "server.score" { sc[$2] = $3 } $1 == "server.leaderboard.pipelined" { lbp[$2] = $3 }
   $1 == "redis.zrevrange" { r1[$2] = $3 } $1 == "redis.zrevrank" { r2[$2] = $3 } $1 == "redis.zadd.fsync" { za[$2] = $3 }
   $1 ~ /^visibility/ { if ($7 > vmax[$2]) vmax[$2] = $7; over[$2] += $8 }
   END {
     for (n in lb) {
       red = (r1[n] > 0 && r2[n] > 0) ? 1 / (1 / r1[n] + 1 / r2[n]) : 0
-      printf "# %s process(es): leaderboard %.0f/s (redis %.0f/s), scores %.0f/s (redis ZADD fsync %.0f/s), visibility max %.1f ms, %d probes over 100 ms\n", n, lb[n], red, sc[n], za[n], vmax[n], over[n]
+      printf "# %s process(es): leaderboard %.0f/s, pipelined %.0f/s (redis %.0f/s), scores %.0f/s (redis ZADD fsync %.0f/s), visibility max %.1f ms, %d probes over 100 ms\n", n, lb[n], lbp[n], red, sc[n], za[n], vmax[n], over[n]
     }
-    if (lb[1] > 0 && lb[4] > 0) printf "# leaderboard scaling 1 -> 4 processes: %.2f x (target >= 3)\n", lb[4] / lb[1]
+    if (lb[1] > 0 && lb[4] > 0) printf "# leaderboard scaling 1 -> 4 processes: %.2f x, pipelined %.2f x (target >= 3)\n", lb[4] / lb[1], lbp[4] / lbp[1]
   }' "$OUT" | sort | tee -a "$OUT.summary"
 cat "$OUT.summary" >>"$OUT"; rm -f "$OUT.summary"
 echo "results in $OUT"
