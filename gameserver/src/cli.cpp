@@ -142,6 +142,7 @@ int Serve(const Settings& s) {
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGHUP);  // reopens the access log (log rotation)
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
@@ -175,7 +176,7 @@ int Serve(const Settings& s) {
   ho.rate_limit = s.rate_limit;
   ho.rate_burst = s.rate_burst;
   ho.public_url = s.public_url;
-  ServerMetrics metrics(service);
+  ServerMetrics metrics(service, GLINTMASK_SERVER_VERSION);
   ho.observer = [&metrics, log = access_log.get()](const RequestRecord& r) {
     metrics.Observe(r);
     if (log) log->Write(r);
@@ -206,6 +207,7 @@ int Serve(const Settings& s) {
     timespec tick{0, 200'000'000};
     while (!done.load()) {
       int sig = sigtimedwait(&signals, nullptr, &tick);
+      if (sig == SIGHUP && access_log) access_log->Reopen();
       if (sig == SIGINT || sig == SIGTERM) {
         std::fprintf(stderr, "%s: stopping\n", kProgram);
         http.Stop();

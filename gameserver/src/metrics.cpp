@@ -54,7 +54,10 @@ struct ServerMetrics::Endpoint {
   std::atomic<std::uint64_t> sum_ns{0};
 };
 
-ServerMetrics::ServerMetrics(GameService& service) : service_(service) {}
+ServerMetrics::ServerMetrics(GameService& service, std::string version)
+    : service_(service),
+      version_(std::move(version)),
+      started_at_(static_cast<double>(SystemClock().Now()) / static_cast<double>(kMicrosPerSecond)) {}
 ServerMetrics::~ServerMetrics() = default;
 
 std::string ServerMetrics::EndpointLabel(const RequestRecord& record) {
@@ -133,6 +136,13 @@ std::string ServerMetrics::Render() const {
     out += fmt::format("glintmask_http_request_duration_seconds_count{{endpoint=\"{}\"}} {}\n", endpoint, count);
   }
 
+  if (!version_.empty()) {
+    Family(out, "glintmask_build_info", "gauge", "The server's version, as a label.");
+    out += fmt::format("glintmask_build_info{{version=\"{}\"}} 1\n", EscapeLabelValue(version_));
+  }
+  Family(out, "glintmask_process_start_time_seconds", "gauge", "When this process started, in seconds since 1970 (UTC).");
+  out += fmt::format("glintmask_process_start_time_seconds {:.3f}\n", started_at_);
+
   if (open_connections_) {
     Family(out, "glintmask_http_open_connections", "gauge", "Connections open now.");
     out += fmt::format("glintmask_http_open_connections {}\n", open_connections_());
@@ -160,6 +170,9 @@ std::string ServerMetrics::Render() const {
   if (sync) {
     Family(out, "glintmask_rank_feed_listening", "gauge", "1 while the feed of other processes' scores is connected.");
     out += fmt::format("glintmask_rank_feed_listening {}\n", sync->Listening() ? 1 : 0);
+    Family(out, "glintmask_rank_feed_delay_max_seconds", "gauge",
+           "Longest delay so far from a score's commit in another process to this process's leaderboards.");
+    out += fmt::format("glintmask_rank_feed_delay_max_seconds {}\n", Number(sync->MaxDelayMs() / 1000.0));
   }
 
   PoolStats pool = service_.GetStorage().Pool();

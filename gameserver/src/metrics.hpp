@@ -25,7 +25,8 @@ class ServerMetrics {
   static constexpr std::array<double, 14> kLatencyBuckets = {0.0001, 0.00025, 0.0005, 0.001, 0.0025, 0.005, 0.01,
                                                              0.025,  0.05,    0.1,    0.25,  0.5,    1,     5};
 
-  explicit ServerMetrics(GameService& service);
+  // `version` is told as glintmask_build_info (none when empty).
+  explicit ServerMetrics(GameService& service, std::string version = "");
   ~ServerMetrics();
   ServerMetrics(const ServerMetrics&) = delete;
   ServerMetrics& operator=(const ServerMetrics&) = delete;
@@ -48,6 +49,8 @@ class ServerMetrics {
   Endpoint& EndpointFor(const std::string& label);
 
   GameService& service_;
+  const std::string version_;
+  const double started_at_;  // UTC seconds since 1970
   std::function<std::size_t()> open_connections_;
   std::function<std::uint64_t()> access_log_dropped_;
   mutable std::shared_mutex endpoints_mutex_;

@@ -100,6 +100,8 @@ class Storage {
   // A sign-in token of a player, by the hash of the token (the token itself is never stored).
   virtual void InsertToken(std::int64_t player_id, const std::string& token_hash, TimeUs now) = 0;
   virtual void ForEachToken(const std::function<void(std::int64_t player_id, const std::string& token_hash)>& fn) = 0;
+  // The player a token hash was issued to (by any process on the database), or nullopt.
+  virtual std::optional<std::int64_t> TokenOwner(const std::string& token_hash) = 0;
 
   // The scores committed by every server process on this database, for a process's boards; null
   // where the database belongs to one process (SQLite).

@@ -148,6 +148,13 @@ class PostgresStorage final : public Storage {
     for (int i = 0; i < r.Rows(); ++i) fn(r.Int(i, 0), r.Text(i, 1));
   }
 
+  std::optional<std::int64_t> TokenOwner(const std::string& token_hash) override {
+    Lease c(*this);
+    Result r = Exec(c.conn, "SELECT player_id FROM player_tokens WHERE token_hash = $1", {token_hash});
+    if (r.Rows() == 0) return std::nullopt;
+    return r.Int(0, 0);
+  }
+
   void Probe() override {
     Lease c(*this);
     Exec(c.conn,

@@ -170,6 +170,18 @@ TEST_F(BoardPageTest, BrowserShowsTheBoardsAndRefreshesWithoutReloading) {
   EXPECT_EQ(browser.Evaluate("getComputedStyle(document.getElementById('rows')).columnCount"), "4");
   browser.Screenshot(artifacts / "board-desktop.png");
   EXPECT_GT(std::filesystem::file_size(artifacts / "board-desktop.png"), 10000u);
+
+  // No event and no score yet, on a phone: a message instead of rows, and no empty event line.
+  TestServer empty(Backend::Sqlite);
+  browser.SetViewport(390, 844, true);
+  browser.Navigate("http://127.0.0.1:" + std::to_string(empty.Port()) + "/board?filter=event");
+  ASSERT_TRUE(browser.WaitFor("document.body.dataset.state === 'ready'", kWait));
+  EXPECT_EQ(browser.Evaluate("document.querySelectorAll('#rows .row').length"), 0);
+  EXPECT_EQ(browser.Evaluate("document.getElementById('note').textContent"), "Tidak ada event yang sedang berlangsung");
+  EXPECT_EQ(browser.Evaluate("getComputedStyle(document.getElementById('event')).display"), "none");
+  browser.Evaluate("document.querySelector('.tab[data-filter=all]').click()");
+  EXPECT_EQ(browser.Evaluate("document.getElementById('note').textContent"), "Belum ada skor di sini");
+  browser.Screenshot(artifacts / "board-phone-empty.png");
 }
 
 }  // namespace

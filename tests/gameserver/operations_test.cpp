@@ -147,6 +147,13 @@ TEST_P(OperationsTest, MetricsCountRequestsScoresAndBoardsInTheTextFormat) {
   EXPECT_EQ(m[R"(glintmask_rank_index_entries{board="all"})"], 2);
   EXPECT_EQ(m[R"(glintmask_rank_index_entries{board="monthly"})"], 2);
   EXPECT_EQ(m["glintmask_rank_index_lag_seconds{}"], 0);
+  // On PostgreSQL the boards also follow other processes' scores through the feed.
+  if (GetParam() == Backend::Postgres) {
+    EXPECT_EQ(m["glintmask_rank_feed_listening{}"], 1);
+    EXPECT_TRUE(m.count("glintmask_rank_feed_delay_max_seconds{}"));
+  } else {
+    EXPECT_FALSE(m.count("glintmask_rank_feed_listening{}"));
+  }
   EXPECT_GE(m["glintmask_db_pool_connections{}"], 1);
   EXPECT_TRUE(m.count("glintmask_db_pool_waits_total{}"));
 
@@ -260,6 +267,63 @@ TEST(AccessLog, OneJsonLineARequestWithoutFormFieldsOrTokens) {
   }
   EXPECT_TRUE(made_up) << text;
   EXPECT_TRUE(malformed) << text;
+}
+
+TEST(AccessLog, LinesAreValidJsonWhateverThePath) {
+  struct Case {
+    std::string path;
+    std::string logged;  // as read back from the JSON
+  };
+  const std::string kReplaced = "\xef\xbf\xbd";  // U+FFFD
+  for (const Case& c : std::vector<Case>{{"/plain", "/plain"},
+                                         {"/q\"b\\s", "/q\"b\\s"},
+                                         {std::string("/c\x01\x1f\x7f"), std::string("/c\x01\x1f\x7f")},
+                                         {"/\xc3\xa9\xe2\x82\xac\xf0\x9f\x90\xa2", "/\xc3\xa9\xe2\x82\xac\xf0\x9f\x90\xa2"},
+                                         {"/x\xff", "/x" + kReplaced},
+                                         {"/\xc0\xaf", "/" + kReplaced + kReplaced},          // overlong
+                                         {"/\xed\xa0\x80", "/" + kReplaced + kReplaced + kReplaced},  // surrogate
+                                         {"/\xe2\x82", "/" + kReplaced + kReplaced},          // cut short
+                                         {"/" + std::string(300, 'a'), "/" + std::string(255, 'a')}}) {
+    RequestRecord r;
+    r.method = "GET";
+    r.path = c.path;
+    r.peer = "::1";
+    r.status = 404;
+    r.body_bytes = 12;
+    r.duration = std::chrono::microseconds(1500);
+    std::string line = AccessLog::Line(r, 1710046800LL * kMicrosPerSecond);
+    auto j = nlohmann::json::parse(line, nullptr, false);
+    ASSERT_TRUE(j.is_object()) << line;
+    EXPECT_EQ(j["path"], c.logged) << line;
+    EXPECT_EQ(j, (nlohmann::json{{"time", "2024-03-10T05:00:00Z"}, {"peer", "::1"}, {"method", "GET"}, {"path", c.logged},
+                                 {"endpoint", "other"}, {"status", 404}, {"bytes", 12}, {"ms", 1.5}}))
+        << line;
+  }
+}
+
+TEST(AccessLog, ReopenedByNameAfterARotation) {
+  std::filesystem::path dir = MakeTempDir("access");
+  AccessLog log((dir / "access.log").string());
+  RequestRecord r;
+  r.method = "GET";
+  r.path = "/before";
+  r.status = 200;
+  log.Write(r);
+  log.Flush();
+  std::filesystem::rename(dir / "access.log", dir / "access.log.1");
+  r.path = "/still-old";
+  log.Write(r);
+  log.Reopen();
+  log.Flush();
+  r.path = "/after";
+  log.Write(r);
+  log.Flush();
+  std::string old_file = ReadFile(dir / "access.log.1"), new_file = ReadFile(dir / "access.log");
+  EXPECT_NE(old_file.find("\"/before\""), std::string::npos);
+  EXPECT_NE(old_file.find("\"/still-old\""), std::string::npos);
+  EXPECT_EQ(new_file.find("/before"), std::string::npos);
+  EXPECT_NE(new_file.find("\"/after\""), std::string::npos);
+  EXPECT_EQ(std::count(new_file.begin(), new_file.end(), '\n'), 1);
 }
 
 TEST(ConnectionPool, CountsTheBorrowsThatWaited) {

@@ -89,6 +89,7 @@ class ForwardingStorage : public Storage {
   std::vector<BannerRow> ListBanners() override { return in_->ListBanners(); }
   void InsertToken(std::int64_t p, const std::string& h, TimeUs t) override { in_->InsertToken(p, h, t); }
   void ForEachToken(const std::function<void(std::int64_t, const std::string&)>& fn) override { in_->ForEachToken(fn); }
+  std::optional<std::int64_t> TokenOwner(const std::string& h) override { return in_->TokenOwner(h); }
   void Probe() override { in_->Probe(); }
   PoolStats Pool() const override { return in_->Pool(); }
   std::int64_t MaxPlayerId() override { return in_->MaxPlayerId(); }
