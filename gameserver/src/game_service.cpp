@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -122,15 +123,18 @@ void GameService::Stop() {
 }
 
 void GameService::ApplyScoresOfOthers(const std::vector<ScoreRow>& rows) {
-  for (const ScoreRow& s : rows) {
-    if (players_.Get(s.player_id)) continue;
-    try {
-      if (auto p = storage_->FindPlayer(s.player_id)) players_.Put(*p);
-    } catch (const StorageError& e) {
-      // Ranked all the same; the row shows the name once the player is next looked up.
-      std::fprintf(stderr, "glintmask-server: player %lld of a score is unknown for now: %s\n",
-                   static_cast<long long>(s.player_id), e.what());
-    }
+  // Players registered through other processes, looked up together.
+  std::vector<std::int64_t> unknown;
+  for (const ScoreRow& s : rows)
+    if (!players_.Get(s.player_id)) unknown.push_back(s.player_id);
+  std::sort(unknown.begin(), unknown.end());
+  unknown.erase(std::unique(unknown.begin(), unknown.end()), unknown.end());
+  try {
+    for (const PlayerRow& p : storage_->FindPlayers(unknown)) players_.Put(p);
+  } catch (const StorageError& e) {
+    // Ranked all the same; their rows show the names once the players are next looked up.
+    std::fprintf(stderr, "glintmask-server: %zu player(s) of other processes' scores are unknown for now: %s\n",
+                 unknown.size(), e.what());
   }
   boards_.OnScoresCommitted(rows);
 }

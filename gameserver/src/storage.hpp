@@ -76,6 +76,9 @@ class Storage {
   virtual std::optional<std::int64_t> InsertPlayer(const std::string& name, const std::string& province,
                                                    TimeUs now) = 0;
   virtual std::optional<PlayerRow> FindPlayer(std::int64_t id) = 0;
+  // The players among `ids` that exist (in no set order); one FindPlayer each unless a storage
+  // does better.
+  virtual std::vector<PlayerRow> FindPlayers(const std::vector<std::int64_t>& ids);
   virtual std::optional<PlayerRow> FindPlayerByName(const std::string& name, const std::string& province) = 0;
   virtual void ForEachPlayer(const std::function<void(PlayerRow&&)>& fn) = 0;
 

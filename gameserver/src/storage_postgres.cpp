@@ -169,6 +169,18 @@ class PostgresStorage final : public Storage {
     return PlayerRow{r.Int(0, 0), r.Text(0, 1), r.Text(0, 2), r.Int(0, 3)};
   }
 
+  std::vector<PlayerRow> FindPlayers(const std::vector<std::int64_t>& ids) override {
+    std::vector<PlayerRow> out;
+    if (ids.empty()) return out;
+    std::string list = "{";
+    for (size_t i = 0; i < ids.size(); ++i) list += (i ? "," : "") + std::to_string(ids[i]);
+    list += "}";
+    Lease c(*this);
+    Stream(c.conn, "SELECT id, name, province, created_at FROM players WHERE id = ANY($1::bigint[])", {list},
+           [&](const Result& r) { out.push_back(PlayerRow{r.Int(0, 0), r.Text(0, 1), r.Text(0, 2), r.Int(0, 3)}); });
+    return out;
+  }
+
   std::optional<PlayerRow> FindPlayerByName(const std::string& name, const std::string& province) override {
     Lease c(*this);
     Result r = Exec(c.conn, "SELECT id, name, province, created_at FROM players WHERE name = $1 AND province = $2",

@@ -116,7 +116,7 @@ Windows BoardWindows(const EventRow& event) {
 // Where a process's boards differ from the brute-force ranking of `rows` ("" when they agree):
 // the top entries and every player's own rank on each board.
 std::string Differences(int port, const std::vector<std::int64_t>& players, const std::vector<ScoreRow>& rows,
-                        const Windows& windows) {
+                        const Windows& windows, const std::map<std::int64_t, std::string>& names) {
   std::ostringstream out;
   for (const auto& [filter, window] : windows.list) {
     Ranking want = BruteForce(rows, window.first, window.second);
@@ -130,7 +130,7 @@ std::string Differences(int port, const std::vector<std::int64_t>& players, cons
       for (std::size_t i = 0; i < std::min(n, top.size()); ++i) {
         const ScoreRow& w = want.order[i];
         if (top[i]["id_player"] != std::to_string(w.player_id) || top[i]["score"] != std::to_string(w.score) ||
-            top[i]["ranking"] != std::to_string(i + 1)) {
+            top[i]["ranking"] != std::to_string(i + 1) || top[i]["name"] != names.at(w.player_id)) {
           out << filter << " place " << i + 1 << ": " << top[i].dump() << ", want player " << w.player_id << " score "
               << w.score << "; ";
           break;
@@ -148,6 +148,12 @@ std::string Differences(int port, const std::vector<std::int64_t>& players, cons
   return "";
 }
 
+std::map<std::int64_t, std::string> Names(Storage& db) {
+  std::map<std::int64_t, std::string> out;
+  db.ForEachPlayer([&](PlayerRow&& p) { out[p.id] = p.name; });
+  return out;
+}
+
 // Waits (generously) until every process agrees with the stored scores; the last differences.
 std::string AwaitAgreement(const std::vector<int>& ports, const std::vector<std::int64_t>& players, Storage& db,
                            const Windows& windows, int timeout_ms = 30000) {
@@ -155,9 +161,10 @@ std::string AwaitAgreement(const std::vector<int>& ports, const std::vector<std:
   std::string diff;
   do {
     std::vector<ScoreRow> rows = StoredScores(db);
+    std::map<std::int64_t, std::string> names = Names(db);
     diff.clear();
     for (int port : ports) {
-      diff = Differences(port, players, rows, windows);
+      diff = Differences(port, players, rows, windows, names);
       if (!diff.empty()) break;
     }
     if (diff.empty()) return diff;
@@ -315,11 +322,24 @@ TEST_F(Cluster, EveryProcessAnswersTheBruteForceRankingAndALateOneCatchesUp) {
   std::printf("[cluster] a new best showed on the other two processes after %.1f ms\n",
               std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
 
+  // Registered on one process, scoring on a second: the third, never asked about the player,
+  // shows the name.
+  HttpResult fresh = Call(ports[0], "/api/register/register_post", "t_name=Sendiri&t_prov=Papua&t_tnc=1");
+  ASSERT_EQ(fresh.Status(), "true") << fresh.body;
+  std::string fresh_id = fresh.json["data"][0]["id_player"].get<std::string>();
+  ASSERT_EQ(Call(ports[1], "/api/post_score/submit", ScoreBody(std::stoll(fresh_id), 13, 9999)).Status(), "true");
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        HttpResult r = Call(ports[2], "/api/get_leaderboard/highscore", "id_player=" + std::to_string(players[0]) + "&filter=all");
+        return r.json.is_object() && r.json["highscore"][0]["id_player"] == fresh_id && r.json["highscore"][0]["name"] == "Sendiri";
+      },
+      10000));
+
   // A process started after all this knows every score and takes new ones that the others rank.
   nodes.push_back(std::make_unique<Node>(db.Url(), db.Dir(), "late"));
   ASSERT_GT(nodes.back()->Port(), 0) << nodes.back()->Log();
   ports.push_back(nodes.back()->Port());
-  EXPECT_EQ(Differences(ports[3], players, StoredScores(*campaign.storage), windows), "");
+  EXPECT_EQ(Differences(ports[3], players, StoredScores(*campaign.storage), windows, Names(*campaign.storage)), "");
   for (int i = 0; i < 20; ++i)
     ASSERT_EQ(Call(ports[3], "/api/post_score/submit", ScoreBody(players[static_cast<size_t>(i)], 15, 30 + i)).Status(), "true");
   EXPECT_EQ(AwaitAgreement(ports, players, *campaign.storage, windows), "");

@@ -74,6 +74,7 @@ class ForwardingStorage : public Storage {
   int SchemaVersion() override { return in_->SchemaVersion(); }
   std::optional<std::int64_t> InsertPlayer(const std::string& n, const std::string& p, TimeUs t) override { return in_->InsertPlayer(n, p, t); }
   std::optional<PlayerRow> FindPlayer(std::int64_t id) override { return in_->FindPlayer(id); }
+  std::vector<PlayerRow> FindPlayers(const std::vector<std::int64_t>& ids) override { return in_->FindPlayers(ids); }
   std::optional<PlayerRow> FindPlayerByName(const std::string& n, const std::string& p) override { return in_->FindPlayerByName(n, p); }
   void ForEachPlayer(const std::function<void(PlayerRow&&)>& fn) override { in_->ForEachPlayer(fn); }
   void InsertScores(std::vector<ScoreRow>& rows) override { in_->InsertScores(rows); }
