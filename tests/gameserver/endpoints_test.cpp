@@ -585,7 +585,7 @@ TEST(HttpLimits, InternalErrorIs500WithoutDetails) {
   EXPECT_EQ(r.status, 500);
   EXPECT_EQ(r.Status(), "false");
   EXPECT_EQ(r.body.find("secret"), std::string::npos) << r.body;
-  // A score that cannot be committed is not acknowledged.
+  // A score that cannot be committed is not acknowledged: 503, the player may send it again.
   std::string id = s.Register("A");
   broken->fail_scores = true;
   HttpResult score = s.Score(id, "12", "10");

@@ -21,13 +21,13 @@ class StorageTest : public ::testing::TestWithParam<Backend> {
 };
 
 TEST_P(StorageTest, MigrationsAreIdempotent) {
-  // PostgreSQL has one migration more: the transaction ID of each score, for the score feed.
-  const int latest = GetParam() == Backend::Postgres ? 3 : 2;
-  EXPECT_EQ(s_->SchemaVersion(), latest);
+  // PostgreSQL has one more: the transaction of each score, for the other server processes.
+  const int newest = GetParam() == Backend::Postgres ? 3 : 2;
+  EXPECT_EQ(s_->SchemaVersion(), newest);
   s_->Migrate();
   auto again = db_->Open();
   again->Migrate();
-  EXPECT_EQ(again->SchemaVersion(), latest);
+  EXPECT_EQ(again->SchemaVersion(), newest);
 }
 
 TEST_P(StorageTest, PlayersAreUniquePerNameAndProvince) {
