@@ -1,6 +1,7 @@
 #include "board_page.hpp"
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -82,7 +83,14 @@ class RenderedBoards {
     auto now = std::chrono::steady_clock::now();
     std::lock_guard lock(mutex_);
     if (!json_ || now - rendered_at_ >= kMaxAge) {
-      json_ = std::make_shared<const std::string>(BoardPageJson(service_));
+      try {
+        json_ = std::make_shared<const std::string>(BoardPageJson(service_));
+      } catch (const std::exception& e) {
+        // The boards live in memory; only the event list comes from the database. While it is
+        // away the page keeps showing what it last showed, and the next try is a second later.
+        if (!json_) throw;
+        std::fprintf(stderr, "glintmask-server: the board page shows its last rendering: %s\n", e.what());
+      }
       rendered_at_ = now;
     }
     return json_;

@@ -94,7 +94,6 @@ class Router {
   // "GET, HEAD" for 405 answers.
   static std::string AllowHeader(const Route& route);
   static bool Allows(const Route& route, std::string_view method);
-  const std::vector<Route>& Routes() const { return routes_; }
 
  private:
   std::vector<Route> routes_;

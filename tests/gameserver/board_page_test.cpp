@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cstdlib>
 #include <httplib.h>
 #include <regex>
@@ -79,6 +81,35 @@ TEST_F(BoardPageTest, JsonHoldsTheTopHundredAndNoEventBoardWithoutAnEvent) {
   ASSERT_EQ(r.json["boards"]["all"].size(), kBoardPageTop);
   EXPECT_EQ(r.json["boards"]["all"][0]["name"], "P104");
   EXPECT_EQ(r.json["boards"]["all"][99]["score"], 6);
+}
+
+// A storage whose event list can be made to fail, as a database that went away.
+class FlakyEventsStorage : public ForwardingStorage {
+ public:
+  using ForwardingStorage::ForwardingStorage;
+  std::vector<EventRow> ListEvents() override {
+    if (fail) throw StorageError("connection lost");
+    return ForwardingStorage::ListEvents();
+  }
+  std::atomic<bool> fail{false};
+};
+
+TEST(BoardPage, KeepsShowingTheBoardsWhileTheDatabaseIsAway) {
+  TestDatabase db(Backend::Sqlite);
+  auto storage = std::make_unique<FlakyEventsStorage>(db.Open());
+  FlakyEventsStorage* flaky = storage.get();
+  TestServer s(std::move(storage), db.Dir());
+  flaky->fail = true;
+  EXPECT_EQ(s.Get("/board.json").status, 500);  // nothing shown yet: nothing to fall back on
+  flaky->fail = false;
+  ASSERT_EQ(s.Score(s.Register("Budi"), "13", "70").Status(), "true");
+  HttpResult before = s.Get("/board.json");
+  ASSERT_EQ(before.status, 200);
+  flaky->fail = true;
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // past the one-second rendering
+  HttpResult during = s.Get("/board.json");
+  EXPECT_EQ(during.status, 200);
+  EXPECT_EQ(during.json["boards"], before.json["boards"]);
 }
 
 TEST_F(BoardPageTest, PageAndItsFilesAreServedWithoutInlineCode) {
