@@ -13,12 +13,14 @@ namespace {
 
 constexpr float kRatio = 0.85f;          // Lowe's ratio test
 constexpr int kMinMatches = 8;          // matches to a target before a homography is tried
-constexpr int kMinInliers = 7;          // RANSAC inliers for a candidate
+constexpr int kMinInliers = 6;          // RANSAC inliers for a candidate
 // Candidates with fewer inliers than this must be confirmed by following the card's texture
 // from the warped reference into the frame.
 constexpr int kStrongInliers = 25;
 constexpr int kMinConfirmed = 20;        // points that follow and fit the refined homography
-constexpr double kMinConfirmedShare = 0.4;
+// ... and their share among the points that followed at all. Measured against every texture
+// point instead, a small or blurred card (whose fine points cannot be followed) would fail it.
+constexpr double kMinConfirmedShare = 0.3;
 constexpr double kMinInlierShare = 0.2; // inliers among the target's matches
 constexpr double kRansacPixels = 4.0;
 constexpr int kFrameFeatures = 2500;
@@ -140,13 +142,30 @@ std::vector<Detection> DetectTargets(const TargetDatabaseData& db, const cv::Mat
     // RHO (PROSAC-style sampling) settles in a fraction of plain RANSAC's time on matches
     // with few inliers, as a small or slanted card gives.
     cv::Mat h = cv::findHomography(ref, img, cv::RHO, kRansacPixels, mask, 2000, 0.995);
-    if (h.empty()) continue;
-    const int inliers = cv::countNonZero(mask);
-    if (inliers < kMinInliers || inliers < kMinInlierShare * double(ref.size())) continue;
+    int inliers = h.empty() ? 0 : cv::countNonZero(mask);
+    auto acceptable = [&](const cv::Mat& model, int support) {
+      return !model.empty() && support >= kMinInliers && support >= kMinInlierShare * double(ref.size()) &&
+             PlausibleQuad(ProjectCorners(db.models[std::size_t(t)], cv::Matx33d(model)), grey.size());
+    };
+    // A card seen small is nearly an affine image of its picture. An affine fit needs three
+    // matches instead of four and stays sound where a homography from a handful of matches
+    // bends into an impossible shape; refinement then restores the perspective, and must.
+    bool affine = false;
+    if (!acceptable(h, inliers)) {
+      cv::Mat affineMask;
+      cv::Mat a = cv::estimateAffine2D(ref, img, affineMask, cv::RANSAC, kRansacPixels, 2000, 0.995);
+      if (a.empty()) continue;
+      a.push_back(cv::Mat((cv::Mat_<double>(1, 3) << 0, 0, 1)));
+      const int support = cv::countNonZero(affineMask);
+      if (!acceptable(a, support)) continue;
+      h = a;
+      mask = affineMask;
+      inliers = support;
+      affine = true;
+    }
     Detection d;
     d.target = t;
     d.homography = cv::Matx33d(h);
-    if (!PlausibleQuad(ProjectCorners(db.models[std::size_t(t)], d.homography), grey.size())) continue;
     for (int i = 0; i < mask.rows; ++i) {
       if (mask.at<uchar>(i)) {
         d.refPoints.push_back(ref[std::size_t(i)]);
@@ -154,7 +173,7 @@ std::vector<Detection> DetectTargets(const TargetDatabaseData& db, const cv::Mat
       }
     }
     d.inliers = inliers;
-    if (!RefineHomography(db.models[std::size_t(t)], grey, d) && inliers < kStrongInliers) continue;
+    if (!RefineHomography(db.models[std::size_t(t)], grey, d) && (affine || inliers < kStrongInliers)) continue;
     const auto quad = ProjectCorners(db.models[std::size_t(t)], d.homography);
     const double area = cv::contourArea(quad);
     const bool overlaps = std::any_of(found.begin(), found.end(), [&](const Detection& other) {
@@ -226,7 +245,7 @@ bool RefineHomography(const TargetModel& model, const cv::Mat& grey, Detection& 
   cv::Mat inl;
   cv::Mat h = cv::findHomography(r, f, cv::RANSAC, 2.0, inl, 1000, 0.995);
   const int confirmed = h.empty() ? 0 : cv::countNonZero(inl);
-  if (confirmed < kMinConfirmed || confirmed < kMinConfirmedShare * double(keepStart.size())) return false;
+  if (confirmed < kMinConfirmed || confirmed < kMinConfirmedShare * double(r.size())) return false;
   const cv::Matx33d refined(h);
   if (!PlausibleQuad(ProjectCorners(model, refined), grey.size())) return false;
   d.homography = refined;
