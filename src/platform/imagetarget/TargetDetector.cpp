@@ -223,7 +223,9 @@ bool RefineHomography(const TargetModel& model, const cv::Mat& grey, Detection& 
   std::vector<cv::Point2f> ref, start;
   cv::perspectiveTransform(model.trackPoints, start, cv::Mat(toBox));
   std::vector<cv::Point2f> keepStart;
-  for (std::size_t i = 0; i < start.size(); ++i) {
+  // Every second texture point: neighbours 7 reference pixels apart tell little more than
+  // one of them, and each costs a full optical-flow search.
+  for (std::size_t i = 0; i < start.size(); i += 2) {
     const auto& p = start[i];
     if (p.x < 4 || p.y < 4 || p.x > box.width - 5 || p.y > box.height - 5) continue;
     ref.push_back(model.trackPoints[i]);
@@ -233,8 +235,10 @@ bool RefineHomography(const TargetModel& model, const cv::Mat& grey, Detection& 
   std::vector<cv::Point2f> moved;
   std::vector<uchar> ok;
   std::vector<float> err;
-  cv::calcOpticalFlowPyrLK(warped, roi, keepStart, moved, ok, err, cv::Size(21, 21), 2,
-                           cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 20, 0.03));
+  // A 15-pixel window and at most 10 steps: a point of the true card settles within a few, and
+  // a wrong candidate, whose points never settle, costs half of what it would.
+  cv::calcOpticalFlowPyrLK(warped, roi, keepStart, moved, ok, err, cv::Size(15, 15), 2,
+                           cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 10, 0.05));
   std::vector<cv::Point2f> r, f;
   for (std::size_t i = 0; i < moved.size(); ++i) {
     if (!ok[i] || Length(moved[i], keepStart[i]) > 12) continue;
