@@ -21,6 +21,8 @@ constexpr int kMinConfirmed = 20;        // points that follow and fit the refin
 // ... and their share among the points that followed at all. Measured against every texture
 // point instead, a small or blurred card (whose fine points cannot be followed) would fail it.
 constexpr double kMinConfirmedShare = 0.3;
+// ... and the share of the card's area they span.
+constexpr double kMinConfirmedSpread = 0.2;
 constexpr double kMinInlierShare = 0.2; // inliers among the target's matches
 constexpr double kRansacPixels = 4.0;
 constexpr int kFrameFeatures = 2500;
@@ -252,14 +254,19 @@ bool RefineHomography(const TargetModel& model, const cv::Mat& grey, Detection& 
   if (confirmed < kMinConfirmed || confirmed < kMinConfirmedShare * double(r.size())) return false;
   const cv::Matx33d refined(h);
   if (!PlausibleQuad(ProjectCorners(model, refined), grey.size())) return false;
-  d.homography = refined;
-  d.refPoints.clear();
-  d.framePoints.clear();
+  std::vector<cv::Point2f> confirmedRef, confirmedFrame, hull;
   for (int i = 0; i < inl.rows; ++i) {
     if (!inl.at<uchar>(i)) continue;
-    d.refPoints.push_back(r[std::size_t(i)]);
-    d.framePoints.push_back(f[std::size_t(i)]);
+    confirmedRef.push_back(r[std::size_t(i)]);
+    confirmedFrame.push_back(f[std::size_t(i)]);
   }
+  // Points from one corner of the card pin nothing far from them: the homography they give
+  // may swing the far corners anywhere.
+  cv::convexHull(confirmedRef, hull);
+  if (cv::contourArea(hull) < kMinConfirmedSpread * cv::contourArea(model.corners)) return false;
+  d.homography = refined;
+  d.refPoints = std::move(confirmedRef);
+  d.framePoints = std::move(confirmedFrame);
   d.inliers = int(d.refPoints.size());
   return true;
 }
