@@ -11,37 +11,9 @@
 
 void MiniGameAnimalController::Start() {
   // Each subscription is told the current value at once: this is the start-up burst.
-  currentLife
-      .Subscribe([this](std::int32_t life) {
-        std::int32_t clamped = ClampToRange(life, maxLife.Value());
-        if (clamped != life) {
-          // The write notifies again with the clamped value, which is the one to show.
-          currentLife.SetValue(clamped);
-          return;
-        }
-        OnLifeUpdated.Invoke(life);
-        rt::Trace::Emit("lives", {{"value", life}});
-        if (currentLife.Value() <= 0 && miniGameState.Value() == MiniGameState::Play) ChangeState(MiniGameState::End);
-      })
-      .AddTo(*this);
-  currentTime
-      .Subscribe([this](float t) {
-        float ceiling = maxTime > 0 ? float(maxTime) : 0.0f;
-        float clamped = t < 0 ? 0.0f : (t > ceiling ? ceiling : t);
-        if (clamped != t) {
-          currentTime.SetValue(clamped);
-          return;
-        }
-        isDangerTime.SetValue(currentTime.Value() <= 10);
-        OnTimeUpdated.Invoke(std::trunc(t));
-      })
-      .AddTo(*this);
-  currentScore
-      .Subscribe([this](std::int32_t score) {
-        OnScoreUpdated.Invoke(score);
-        rt::Trace::Emit("score", {{"value", score}});
-      })
-      .AddTo(*this);
+  ShowLives(OnLifeUpdated);
+  ShowTime(OnTimeUpdated, maxTime);
+  ShowScore(OnScoreUpdated);
   maxLife
       .Subscribe([this](std::int32_t max) {
         OnMaxLifeUpdated.Invoke(max);
@@ -51,14 +23,7 @@ void MiniGameAnimalController::Start() {
       })
       .AddTo(*this);
   miniGameState.Subscribe([this](MiniGameState s) { UpdateGameState(s); }).AddTo(*this);
-  isDangerTime
-      .Subscribe([this](bool danger) {
-        if (danger)
-          OnDangerTimeStarted.Invoke();
-        else
-          OnDangerTimeFinished.Invoke();
-      })
-      .AddTo(*this);
+  ShowDangerTime(OnDangerTimeStarted, OnDangerTimeFinished);
   isObstaclePermitted.Subscribe([](bool permitted) { EventController::ChangeObstaclePermit(permitted); }).AddTo(*this);
   Init();
 }
@@ -80,17 +45,8 @@ void MiniGameAnimalController::StartPlay() {
 }
 
 void MiniGameAnimalController::UpdateGameState(MiniGameState state) {
-  rt::Trace::Emit("state", {{"state", ToString(state)}});
-  switch (state) {
-    case MiniGameState::Intro: OnGameStateIntroEvent.Invoke(); break;
-    case MiniGameState::Play: OnGameStatePlayEvent.Invoke(); break;
-    case MiniGameState::End:
-      sendScoreEvent.Invoke(currentScore.Value());
-      rt::Trace::Emit("final_score", {{"value", currentScore.Value()}});
-      OnDangerTimeFinished.Invoke();
-      OnGameStateEndEvent.Invoke();
-      break;
-  }
+  AnnounceState(state, OnGameStateIntroEvent, OnGameStatePlayEvent, OnGameStateEndEvent, sendScoreEvent,
+                OnDangerTimeFinished);
 }
 
 void MiniGameAnimalController::UpdateScore(int addedScore) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Notification.h"
 #include "platform/rx/Rx.h"
 #include "shared/SharedTypes.h"
 
@@ -39,6 +40,23 @@ class MinigameController : public rt::Component {
  protected:
   // lo..hi with hi never below lo, so a negative maximum cannot make two clamps fight.
   static int ClampToRange(int v, int hi) { return v > hi ? (hi < 0 ? 0 : hi) : (v < 0 ? 0 : v); }
+
+  // Start-up subscriptions the game controllers share, for the life of the controller. Each
+  // is told the current value at once; a value clamped and written back notifies again with
+  // the clamped value, which is the one shown.
+  // Lives: clamped to 0..maximum, shown, traced ("lives"); none left in play ends the game.
+  void ShowLives(rt::Notification<std::int32_t>& onLifeUpdated);
+  // Time: clamped to 0..maxTime (the controller's own field, read at each change), the
+  // low-time flag set at 10 seconds or less, shown in whole seconds (truncated toward zero).
+  void ShowTime(rt::Notification<float>& onTimeUpdated, const std::int32_t& maxTime);
+  void ShowDangerTime(rt::Notification<>& onStarted, rt::Notification<>& onFinished);
+  // Score: shown and traced ("score").
+  void ShowScore(rt::Notification<std::int32_t>& onScoreUpdated);
+  // The phase's own notification (traced as "state"); End sends the final score first (traced
+  // as "final_score") and ends the low-time warning.
+  void AnnounceState(MiniGameState state, rt::Notification<>& onIntro, rt::Notification<>& onPlay,
+                     rt::Notification<>& onEnd, rt::Notification<std::int32_t>& sendScore,
+                     rt::Notification<>& onDangerFinished);
 
   rx::ReactiveProperty<MiniGameState> miniGameState{MiniGameState::Intro};
   rx::FloatReactiveProperty currentTime{0.0f};

@@ -1,18 +1,18 @@
 #pragma once
 // Base of the 3D objects that react to a contact (the flavour game's thrown biscuits). The
-// 3D physics adapter calls the two contact handlers; both reactions do nothing here.
+// 3D physics adapter delivers the two contacts; both reactions do nothing here.
 #include "platform/runtime/Component.h"
 
 namespace rt {
-struct Collision;  // a 3D contact, defined by the 3D physics adapter
-class Collider;
+struct Collision3D;
+class Collider3D;
 }  // namespace rt
 
 class View_CollidedObject : public rt::Component {
  public:
-  virtual void OnTriggerEnter(rt::Collider& other);
-  virtual void OnCollisionEnter(const rt::Collision& other);
-  virtual void onObjectCollided(const rt::Collision& other);
+  void OnTriggerEnter3D(rt::Collider3D& other) override;
+  void OnCollisionEnter3D(const rt::Collision3D& other) override;
+  virtual void onObjectCollided(const rt::Collision3D& other);
   virtual void onObjectCollided();
   virtual void Despawn();
 

@@ -4,6 +4,7 @@
 
 #include "scenes/animalkit/AnimalBot.h"
 #include "scenes/bebek/BebekScene.h"
+#include "scenes/coinrasa/CoinRasaScene.h"
 #include "scenes/gajah/GajahScene.h"
 #include "scenes/ikan/IkanScene.h"
 #include "scenes/kupukupu/KupuKupuScene.h"
@@ -29,6 +30,7 @@ constexpr SceneBot kBots[] = {
     {kKupuKupuScene, AttachKupuKupuBot},
     {kBebekScene, AttachBebekBot},
     {kGajahScene, AttachGajahBot},
+    {kCoinRasaScene, AttachCoinRasaBot},
 };
 
 // One row per game scene that the player's head can steer.
@@ -56,6 +58,7 @@ void RegisterAllScenes(rt::SceneManager& scenes) {
   RegisterBebekScene(scenes);
   RegisterScanScene(scenes);
   RegisterGajahScene(scenes);
+  RegisterCoinRasaScene(scenes);
   scenes.Register(kSplashScene, BuildSplashScene);
   scenes.Register(kLoginScene, BuildLoginScene);
   scenes.Register(kLeaderboardScene, BuildLeaderboardScene);

@@ -30,4 +30,11 @@ nlohmann::json LoadSceneData(const std::string& relative) {
   return data;
 }
 
+rt::Vec3 Vec3Of(const nlohmann::json& node, const char* key, rt::Vec3 fallback) {
+  if (!node.is_object() || !node.contains(key) || !node[key].is_array() || node[key].size() < 3) return fallback;
+  const auto& a = node[key];
+  if (!a[0].is_number() || !a[1].is_number() || !a[2].is_number()) return fallback;
+  return {a[0].get<float>(), a[1].get<float>(), a[2].get<float>()};
+}
+
 }  // namespace scenes

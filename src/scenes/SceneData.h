@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/runtime/Math.h"
+
 namespace scenes {
 
 // Where assets/ lives: set by the executable (defaults to the build's copy).
@@ -14,5 +16,8 @@ const std::filesystem::path& AssetRoot();
 // Reads assets/<relative>; a missing or malformed file is logged and gives an empty
 // object, so builders fall back to their defaults.
 nlohmann::json LoadSceneData(const std::string& relative);
+
+// node[key] as three numbers; the fallback when it is missing or malformed.
+rt::Vec3 Vec3Of(const nlohmann::json& node, const char* key, rt::Vec3 fallback);
 
 }  // namespace scenes

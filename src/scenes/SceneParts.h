@@ -1,6 +1,6 @@
 #pragma once
-// Scene glue shared by the builders: the owner of a scene's object templates, and the scene's
-// sound items read from its designer data.
+// Scene glue shared by the builders: the owner of a scene's object templates, the scene's
+// sound items read from its designer data, and the AR scenes' camera and camera picture.
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +11,11 @@
 #include "platform/runtime/Pool.h"
 
 struct AudioListData;
+
+namespace rt {
+class Camera;
+class CameraBackground;
+}  // namespace rt
 
 namespace scenes {
 
@@ -30,5 +35,13 @@ class PrefabStore : public rt::Component {
 // [...]}), read from the generated sound folder; items whose file cannot be read are left out
 // (logged by the loader).
 std::shared_ptr<AudioListData> SoundItems(const nlohmann::json& sounds);
+
+// The AR camera: "AR Camera", tagged "MainCamera", perspective, at the origin looking along
+// +z, from the "camera" section (pixelWidth, pixelHeight, near, far; fieldOfView when given).
+rt::Camera& AddArCamera(rt::Scene& scene, const nlohmann::json& cameraData, float nearDefault, float farDefault);
+// The camera picture behind everything ("Camera Picture" on a Canvas layer of -10), fitted
+// into a screen of the camera's size; its RawImage shows what it is given until the first
+// picture comes.
+rt::CameraBackground& AddCameraPicture(rt::Scene& scene, const rt::Camera& camera, bool fill);
 
 }  // namespace scenes

@@ -128,15 +128,16 @@ TEST_F(OnlineGameTest, OfflineGamesSendNothing) {
   EXPECT_FALSE(sub[0].value("sent", true));
 }
 
-// Each animal game's bot game ends at the result and its score reaches the player's board,
-// sent under that game's own id.
-TEST_F(OnlineGameTest, EachAnimalGameSendsItsScoreUnderItsOwnGame) {
+// Each game's bot game (the animal games and the flavour game) ends at the result and its
+// score reaches the player's board, sent under that game's own id.
+TEST_F(OnlineGameTest, EachGameSendsItsScoreUnderItsOwnGame) {
   struct Case {
     const char* scene;
     int gameId;
   };
   for (Case c : {Case{"08-MiniGame_Animal_Bebek", 15}, Case{"10-MiniGame_Animal_Gajah", 13},
-                 Case{"09-MiniGame_Animal_Ikan", 16}, Case{"07-MiniGame_Animal_KupuKupu", 14}}) {
+                 Case{"09-MiniGame_Animal_Ikan", 16}, Case{"07-MiniGame_Animal_KupuKupu", 14},
+                 Case{"04-MiniGame_CoinRasa", 17}}) {
     SCOPED_TRACE(c.scene);
     GameRun run = RunGame(GameArgs(1, c.scene), dir / "animal.jsonl");
     ASSERT_EQ(run.exitCode, 0);

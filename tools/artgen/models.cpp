@@ -188,7 +188,21 @@ void AddClips(ModelBuilder& b, int flap = -1, Vec3 flapAxis = {0, 0, 1}, float f
   interaction.curves.push_back({"model", Prop::Scale, {0, 0.15f, 0.3f, 0.75f, 0.85f, 1.0f},
                                 {V3(1, 1, 1), V3(1.2f, 0.75f, 1.2f), V3(0.9f, 1.15f, 0.9f), V3(1, 1, 1),
                                  V3(1.15f, 0.85f, 1.15f), V3(1, 1, 1)}});
-  b.asset.clips = {appear, idle, interaction};
+  // The flavour game's reactions: a biscuit eaten (leaning in, two chomps) and a biscuit
+  // that hit (knocked back, a shake, upright again).
+  rt::AnimationClip eat("eat", 0.9f);
+  eat.curves.push_back({"model", Prop::Rotation, {0, 0.15f, 0.75f, 0.9f},
+                        {Turn(0, 0, 0), Turn(18, 0, 0), Turn(18, 0, 0), Turn(0, 0, 0)}});
+  eat.curves.push_back({"model", Prop::Scale, {0, 0.15f, 0.3f, 0.45f, 0.6f, 0.75f, 0.9f},
+                        {V3(1, 1, 1), V3(1.05f, 0.95f, 1.05f), V3(1.18f, 0.8f, 1.18f), V3(0.95f, 1.08f, 0.95f),
+                         V3(1.18f, 0.8f, 1.18f), V3(0.97f, 1.04f, 0.97f), V3(1, 1, 1)}});
+  rt::AnimationClip hit("hit", 0.8f);
+  hit.curves.push_back({"model", Prop::Rotation, {0, 0.1f, 0.25f, 0.4f, 0.55f, 0.8f},
+                        {Turn(0, 0, 0), Turn(-25, 0, 8), Turn(-20, 0, -8), Turn(-12, 0, 6), Turn(-5, 0, -3),
+                         Turn(0, 0, 0)}});
+  hit.curves.push_back({"model", Prop::Position, {0, 0.1f, 0.5f, 0.8f},
+                        {V3(0, 0, 0), V3(0, 0.004f, -0.01f), V3(0, 0, -0.006f), V3(0, 0, 0)}});
+  b.asset.clips = {appear, idle, interaction, eat, hit};
 }
 
 // ---- animals ----
@@ -427,6 +441,55 @@ rt::ModelAsset Black() {
   return b.asset;
 }
 
+// ---- thrown biscuits: flat golden biscuits in the animals' shapes, icing of the animal's
+// colour on the face, lying face towards -z ----
+
+struct BiscuitBlob {
+  float x, y, rx, ry;  // on the biscuit's face, design units
+};
+
+rt::ModelAsset AnimalBiscuit(const char* name, Rgb icing, std::initializer_list<BiscuitBlob> blobs) {
+  ModelBuilder b(name);
+  const Rgb biscuit = Hex(0xF0AE4E), dark = Hex(0xC97F2F);
+  MeshBuilder body;
+  bool first = true;
+  for (const BiscuitBlob& p : blobs) {
+    body.Ellipsoid(biscuit, {p.x, p.y + 0.5f, 0}, {p.rx, p.ry, 0.09f}, 12, 5);
+    // The first blob is the body: it carries the icing and the docking holes.
+    if (!first) continue;
+    first = false;
+    body.Ellipsoid(icing, {p.x, p.y + 0.5f, -0.06f}, {p.rx * 0.62f, p.ry * 0.62f, 0.04f}, 12, 4);
+    for (float dx : {-0.3f, 0.0f, 0.3f})
+      body.Ellipsoid(dark, {p.x + dx * p.rx, p.y + 0.5f, -0.095f}, {0.025f, 0.025f, 0.012f}, 6, 3);
+  }
+  b.Part("biscuit", body);
+  return b.asset;
+}
+
+rt::ModelAsset BiscuitBebek() {
+  return AnimalBiscuit("BISCUIT_BEBEK", Hex(0xFFD43B),
+                       {{0, -0.08f, 0.32f, 0.24f}, {0.2f, 0.2f, 0.16f, 0.15f}, {0.38f, 0.18f, 0.1f, 0.05f}});
+}
+rt::ModelAsset BiscuitGajah() {
+  return AnimalBiscuit("BISCUIT_GAJAH", Hex(0x8EC9F0),
+                       {{0, 0, 0.3f, 0.28f}, {-0.3f, 0.08f, 0.16f, 0.22f}, {0.3f, 0.08f, 0.16f, 0.22f},
+                        {0, -0.3f, 0.08f, 0.16f}});
+}
+rt::ModelAsset BiscuitIkan() {
+  return AnimalBiscuit("BISCUIT_IKAN", Hex(0xFF8A2A),
+                       {{-0.05f, 0, 0.34f, 0.2f}, {0.36f, 0.08f, 0.1f, 0.13f}, {0.36f, -0.08f, 0.1f, 0.13f}});
+}
+rt::ModelAsset BiscuitKupuKupu() {
+  return AnimalBiscuit("BISCUIT_KUPUKUPU", Hex(0xFF7EB6),
+                       {{0, 0, 0.1f, 0.3f}, {-0.24f, 0.12f, 0.2f, 0.17f}, {0.24f, 0.12f, 0.2f, 0.17f},
+                        {-0.2f, -0.16f, 0.15f, 0.12f}, {0.2f, -0.16f, 0.15f, 0.12f}});
+}
+rt::ModelAsset BiscuitKuraKura() {
+  return AnimalBiscuit("BISCUIT_KURAKURA", Hex(0x6CC24A),
+                       {{0, 0, 0.3f, 0.24f}, {0, 0.3f, 0.1f, 0.09f}, {-0.26f, 0.18f, 0.08f, 0.06f},
+                        {0.26f, 0.18f, 0.08f, 0.06f}, {-0.26f, -0.18f, 0.08f, 0.06f}, {0.26f, -0.18f, 0.08f, 0.06f}});
+}
+
 }  // namespace
 
 std::vector<ModelRecipe> AllModels() {
@@ -448,6 +511,11 @@ std::vector<ModelRecipe> AllModels() {
       {"FLAVOR_SUSU", "milk biscuit: a milk drop on top", Susu},
       {"PEMO", "the mascot: orange, cream belly, red party hat", Pemo},
       {"BLACK", "the shadow card's character: dark, glowing eyes, circling sparks", Black},
+      {"BISCUIT_BEBEK", "thrown duck-shaped biscuit, yellow icing", BiscuitBebek},
+      {"BISCUIT_GAJAH", "thrown elephant-shaped biscuit, blue icing", BiscuitGajah},
+      {"BISCUIT_IKAN", "thrown fish-shaped biscuit, orange icing", BiscuitIkan},
+      {"BISCUIT_KUPUKUPU", "thrown butterfly-shaped biscuit, pink icing", BiscuitKupuKupu},
+      {"BISCUIT_KURAKURA", "thrown turtle-shaped biscuit, green icing", BiscuitKuraKura},
   };
 }
 

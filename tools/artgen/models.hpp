@@ -1,7 +1,9 @@
 #pragma once
 
 // The low-poly 3D characters that stand on scanned cards: one glTF model per
-// scanned kind, each with "appear", "idle" and "interaction" clips.
+// scanned kind, each with "appear", "idle" and "interaction" clips (and "eat" and
+// "hit" for the flavour game), and the flavour game's thrown biscuits
+// ("BISCUIT_<ANIMAL>", no clips).
 
 #include <filesystem>
 #include <string>
@@ -12,7 +14,7 @@
 namespace artgen {
 
 struct ModelRecipe {
-  std::string name;  // file stem: the kind's member name ("ANIMAL_BEBEK")
+  std::string name;  // file stem: the kind's member name ("ANIMAL_BEBEK"), or "BISCUIT_<ANIMAL>"
   std::string description;
   rt::ModelAsset (*make)();
 };

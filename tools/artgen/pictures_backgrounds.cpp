@@ -434,6 +434,73 @@ void DrawKupuKupuField(Canvas& c) {
   }
 }
 
+// What a phone's camera might see across a living room when it has no picture of its own:
+// a warm wall with a window and a framed print, a wooden table top running away from the
+// viewer in the lower part (where the characters stand), a potted plant, darker corners.
+void DrawRasaRoom(Canvas& c) {
+  cairo_t* cr = c.cr();
+  cairo_new_path(cr);
+  cairo_rectangle(cr, 0, 0, kW, 760);
+  VerticalGradient(cr, 0, 760, {{0, Hex(0xF6E7CF)}, {1, Hex(0xE9CFA8)}});
+  // Window with sky and a cloud, and its frame.
+  cairo_new_path(cr);
+  RoundedRect(cr, 80, 120, 300, 360, 12);
+  FillOutline(cr, Hex(0x9FD8F5), 14, Hex(0xFFFFFF));
+  Cloud(cr, 200, 230, 0.6, 0.9);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, 223, 120, 14, 360);
+  cairo_rectangle(cr, 80, 293, 300, 14);
+  FillFlat(cr, Hex(0xFFFFFF));
+  // A framed print of a biscuit.
+  cairo_new_path(cr);
+  cairo_rectangle(cr, 470, 170, 170, 210);
+  FillOutline(cr, Hex(0xFFF8EC), 12, Hex(0x9A6438));
+  cairo_save(cr);
+  cairo_translate(cr, 555 - 60, 275 - 60);
+  cairo_scale(cr, 120.0 / 256, 120.0 / 256);
+  DrawAnimalBiscuit(cr, "bebek");
+  cairo_restore(cr);
+  // Skirting line where the wall meets the table's far edge.
+  cairo_new_path(cr);
+  cairo_rectangle(cr, 0, 740, kW, 20);
+  FillFlat(cr, Hex(0xC9A57A));
+  // The table top, wider towards the viewer, with its grain.
+  cairo_new_path(cr);
+  cairo_rectangle(cr, 0, 760, kW, kH - 760);
+  VerticalGradient(cr, 760, kH, {{0, Hex(0xB9773F)}, {1, Hex(0x8E5522)}});
+  for (int i = -6; i <= 6; ++i) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, 360 + i * 46, 760);
+    cairo_line_to(cr, 360 + i * 118, kH);
+    Stroke(cr, Hex(0x7A4519), 2, 0.35);
+  }
+  cairo_new_path(cr);
+  cairo_rectangle(cr, 0, 760, kW, 6);
+  FillFlat(cr, Hex(0xD99A5B));
+  // Potted plant on the far edge of the table.
+  cairo_new_path(cr);
+  cairo_move_to(cr, 565, 760);
+  cairo_line_to(cr, 645, 760);
+  cairo_line_to(cr, 630, 680);
+  cairo_line_to(cr, 580, 680);
+  cairo_close_path(cr);
+  FillOutline(cr, Hex(0xE2683C), 4);
+  for (int i = 0; i < 5; ++i) {
+    cairo_new_path(cr);
+    Ellipse(cr, 605 + (i - 2) * 22, 630 - (i % 2) * 30, 18, 46, (i - 2) * 0.35);
+    FillOutline(cr, palette::kLeaf, 3);
+  }
+  // Darker corners, as a small lens shows them.
+  cairo_pattern_t* v = cairo_pattern_create_radial(360, 640, 300, 360, 640, 900);
+  cairo_pattern_add_color_stop_rgba(v, 0, 0, 0, 0, 0);
+  cairo_pattern_add_color_stop_rgba(v, 1, 0.1, 0.05, 0, 0.45);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, 0, 0, kW, kH);
+  cairo_set_source(cr, v);
+  cairo_fill(cr);
+  cairo_pattern_destroy(v);
+}
+
 }  // namespace
 
 void AddBackgroundPictures(std::vector<PictureRecipe>& out) {
@@ -456,6 +523,8 @@ void AddBackgroundPictures(std::vector<PictureRecipe>& out) {
       DrawIkanField);
   add("bg_kupukupu", "butterfly game field: sky and sun over rolling flower hills, tall flowers at the bottom",
       DrawKupuKupuField);
+  add("bg_rasa", "the flavour game's backdrop without a camera: a living room with a window, a print and a "
+      "wooden table in the lower part where the characters stand", DrawRasaRoom);
 }
 
 }  // namespace artgen

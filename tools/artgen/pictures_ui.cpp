@@ -619,6 +619,23 @@ void AddUiPictures(std::vector<PictureRecipe>& out) {
   round("button_music_on", "round purple button with a music note", palette::kPurple, IconMusic);
   round("button_music_off", "round grey button with a struck-through music note", Hex(0xA9A39E), IconMusic,
         IconSlash);
+  add("gauge_frame", 480, 64, "the bonus gauge's empty track: a dark rounded bar with a cream rim", [](cairo_t* cr) {
+    cairo_new_path(cr);
+    RoundedRect(cr, 6, 8, 468, 48, 24);
+    FillOutline(cr, Hex(0x5A3A22), 6, palette::kCream);
+  });
+  add("gauge_fill", 480, 64, "the bonus gauge's filling, drawn cut from the left: a glossy gold-to-orange bar",
+      [](cairo_t* cr) {
+        cairo_new_path(cr);
+        RoundedRect(cr, 12, 14, 456, 36, 18);
+        cairo_pattern_t* g = cairo_pattern_create_linear(12, 0, 468, 0);
+        cairo_pattern_add_color_stop_rgb(g, 0, 1.0, 0.84, 0.25);
+        cairo_pattern_add_color_stop_rgb(g, 1, 1.0, 0.45, 0.12);
+        cairo_set_source(cr, g);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+        Gloss(cr, 240, 22, 210, 5, 0.5);
+      });
   add("panel", 600, 400, "cream rounded card with an orange border and a dashed inner seam",
       [](cairo_t* cr) { Card(cr, 12, 8, 576, 376, 44); });
   out.push_back({"result_panel", 640, 860,

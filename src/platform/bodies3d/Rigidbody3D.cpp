@@ -49,8 +49,10 @@ void Rigidbody3D::SetKinematic(bool kinematic) {
   Remake();
 }
 
-void Rigidbody3D::SetUseGravity(bool use) {
-  def_.gravityScale = use ? 1.0f : 0.0f;
+void Rigidbody3D::SetUseGravity(bool use) { SetGravityScale(use ? 1.0f : 0.0f); }
+
+void Rigidbody3D::SetGravityScale(float scale) {
+  def_.gravityScale = scale;
   if (auto* s = Physics3DService::Find()) Body3DSetGravityScale(s->world(), link_.body, def_.gravityScale);
 }
 
@@ -64,6 +66,24 @@ Vec3 Rigidbody3D::velocity() const {
 void Rigidbody3D::SetVelocity(Vec3 v) {
   def_.linearVelocity = {v.x, v.y, v.z};
   if (auto* s = Physics3DService::Find()) Body3DSetLinearVelocity(s->world(), link_.body, {v.x, v.y, v.z});
+}
+
+Vec3 Rigidbody3D::angularVelocity() const {
+  auto* s = Physics3DService::Find();
+  if (!s || IsNull(link_.body)) return {};
+  Float3 w = Body3DGetAngularVelocity(s->world(), link_.body);
+  return {w.x, w.y, w.z};
+}
+
+void Rigidbody3D::SetAngularVelocity(Vec3 w) {
+  if (auto* s = Physics3DService::Find()) Body3DSetAngularVelocity(s->world(), link_.body, {w.x, w.y, w.z});
+}
+
+void Rigidbody3D::SetMass(float kg) {
+  float m = kg > 0 ? kg : 0;
+  if (def_.mass == m) return;
+  def_.mass = m;
+  Remake();
 }
 
 float Rigidbody3D::mass() const {

@@ -15,9 +15,15 @@ class Rigidbody3D : public Component {
   void SetKinematic(bool kinematic);
   bool useGravity() const { return def_.gravityScale != 0; }
   void SetUseGravity(bool use);
+  float gravityScale() const { return def_.gravityScale; }
+  void SetGravityScale(float scale);  // the world's gravity times this
   Vec3 velocity() const;  // units/s
   void SetVelocity(Vec3 v);
+  Vec3 angularVelocity() const;  // rad/s
+  void SetAngularVelocity(Vec3 radPerSecond);
   float mass() const;
+  // A mass of its own (kg), kept whatever colliders it has; 0 or less: from the colliders.
+  void SetMass(float kg);
   void AddImpulse(Vec3 impulse);  // N·s at the centre of mass
 
   Body3DId body() const { return link_.body; }

@@ -141,9 +141,10 @@ struct Physics3D::Impl {
       b.mass = 0;
       return;
     }
-    float m = 0;
-    for (auto s : b.shapes)
-      if (!shapes[s].def.isSensor) m += shapes[s].def.density * shapes[s].volume;
+    float m = b.def.mass;
+    if (m <= 0)
+      for (auto s : b.shapes)
+        if (!shapes[s].def.isSensor) m += shapes[s].def.density * shapes[s].volume;
     if (m <= 0) m = 1;
     btVector3 inertia(0, 0, 0);
     if (b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(m, inertia);

@@ -84,7 +84,8 @@ Float3 Body3DGetAngularVelocity(const Physics3D& world, Body3DId body);  // rad/
 void Body3DSetAngularVelocity(Physics3D& world, Body3DId body, Float3 radPerSecond);
 // Impulse in N·s at the centre of mass: velocity changes by impulse / mass. Dynamic only.
 void Body3DApplyLinearImpulse(Physics3D& world, Body3DId body, Float3 impulse);
-// kg, from the solid shapes' density × volume (1 kg if that is 0); 0 unless dynamic.
+// kg: the body's fixed mass if it has one, else the solid shapes' density × volume (1 kg if
+// that is 0); 0 unless dynamic.
 float Body3DGetMass(const Physics3D& world, Body3DId body);
 float Body3DGetGravityScale(const Physics3D& world, Body3DId body);
 void Body3DSetGravityScale(Physics3D& world, Body3DId body, float scale);

@@ -54,6 +54,7 @@ struct Body3DDef {
   float linearDamping = 0.0f;   // 0..1 per second
   float angularDamping = 0.05f;  // 0..1 per second
   bool fixedRotation = false;
+  float mass = 0;  // kg; more than 0 fixes the mass, else it comes from the solid shapes
   std::uint64_t userData = 0;  // the owner's key
 };
 

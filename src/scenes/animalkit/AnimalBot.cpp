@@ -35,7 +35,7 @@ void OpenBotInput() { rt::Input::Get(); }
 bool AnimalGameOver(rt::Engine& engine, const std::string& sceneName) {
   rt::Scene* scene = engine.scenes().GetSceneByName(sceneName);
   if (!scene) return false;
-  auto* game = scene->FindComponent<MiniGameAnimalController>();
+  auto* game = scene->FindComponent<MinigameController>();
   return game && game->state() == MiniGameState::End;
 }
 

@@ -37,7 +37,8 @@ bool AttachAnimalBot(rt::Engine& engine, const std::string& sceneName) {
   return true;
 }
 
-// True once the loaded animal game `sceneName` has reached its result (End).
+// True once the loaded game `sceneName` (an animal game or the flavour game) has reached its
+// result (End).
 bool AnimalGameOver(rt::Engine& engine, const std::string& sceneName);
 
 }  // namespace scenes

@@ -64,8 +64,8 @@ rt::UIPanel& Panel(rt::Scene& scene, const std::string& category, const std::str
 
 }  // namespace
 
-void AddAnimalEndOfGame(rt::Scene& scene, MiniGameAnimalController& game, View_MiniGame_KuraKura& hud,
-                        rt::Transform& canvas, const json& data, GameID gameID) {
+EndOfGameParts AddEndOfGame(rt::Scene& scene, rt::Transform& canvas, const json& data, GameID gameID) {
+  EndOfGameParts out;
   // Energy: the counter that pays for another game.
   EnergyParts energy = AddEnergy(scene, LoadSceneData(kEnergyData));
   if (energy.counter) {
@@ -73,7 +73,7 @@ void AddAnimalEndOfGame(rt::Scene& scene, MiniGameAnimalController& game, View_M
       rt::Trace::Emit("energy", {{"value", s.lives}});
     });
   }
-  hud._livesManager = energy.counter;
+  out.energy = energy.counter;
 
   const json texts = data.value("texts", json::object());
   const json pictures = data.value("pictures", json::object());
@@ -81,19 +81,17 @@ void AddAnimalEndOfGame(rt::Scene& scene, MiniGameAnimalController& game, View_M
 
   // Result panel.
   rt::UIPanel& result = Panel(scene, "MiniGame", "Result", canvas, {640, 860}, picture("resultPanel", "result_panel"));
+  out.result = &result;
   rt::Transform& r = result.transform();
   // The panel's picture carries its title and the "Skor" caption; the score sits in its box.
-  hud.resultScore = &Caption(scene, "ResultScore", r, {0, 35}, 72, "0");
-  hud.resultScore->color = {0.45f, 0.25f, 0.08f, 1.0f};
-  rt::Button& retry = PictureButton(scene, "RetryButton", r, {-180, -250}, picture("retry", "button_retry"));
-  rt::Button& board = PictureButton(scene, "LeaderboardButton", r, {0, -250}, picture("leaderboard", "button_leaderboard"));
-  rt::Button& home = PictureButton(scene, "HomeButton", r, {180, -250}, picture("home", "button_home"));
+  out.resultScore = &Caption(scene, "ResultScore", r, {0, 35}, 72, "0");
+  out.resultScore->color = {0.45f, 0.25f, 0.08f, 1.0f};
+  out.retry = &PictureButton(scene, "RetryButton", r, {-180, -250}, picture("retry", "button_retry"));
+  out.board = &PictureButton(scene, "LeaderboardButton", r, {0, -250}, picture("leaderboard", "button_leaderboard"));
+  out.home = &PictureButton(scene, "HomeButton", r, {180, -250}, picture("home", "button_home"));
   const std::string click = data.value("buttonSound", std::string("sfx_button"));
-  for (rt::Button* b : {&retry, &board, &home})
+  for (rt::Button* b : {out.retry, out.board, out.home})
     b->onClick.AddListener([click] { rt::ButtonSoundPlayer::Get().Play(click); });
-  retry.onClick.AddListener([&hud] { hud.RestartGame(); });
-  board.onClick.AddListener([&hud] { hud.ShowLeaderboard(); });
-  home.onClick.AddListener([&hud] { hud.GoToHomeScene(); });
 
   // Energy pop-up, over the result panel.
   rt::UIPanel& drain = Panel(scene, "Popup", "EnergyDrain", canvas, {600, 400}, picture("popup", "panel"));
@@ -101,9 +99,7 @@ void AddAnimalEndOfGame(rt::Scene& scene, MiniGameAnimalController& game, View_M
         texts.value("noEnergy", std::string("Energi habis! Tunggu sebentar.")));
   rt::Button& close = PictureButton(scene, "EnergyDrainClose", drain.transform(), {0, -110}, picture("close", "button_back"));
   close.onClick.AddListener([&drain] { drain.Hide(); });
-  hud._popUpEnergyDrain = &drain;
-
-  game.OnGameStateEndEvent.AddListener([&result] { result.Show(); });
+  out.energyDrain = &drain;
 
   // Score submission.
   auto& sender = scene.CreateObject("SendScore").AddComponent<MiniGame_SendScore>();
@@ -112,25 +108,46 @@ void AddAnimalEndOfGame(rt::Scene& scene, MiniGameAnimalController& game, View_M
   sender.gameID = gameID;
   sender._profileSo = Orvik::ProfileSO::Load();
   sender._internetMode = InternetStatusMode::Load();
-  game.sendScoreEvent.AddListener([&sender](std::int32_t score) {
-    bool online = sender._internetMode && sender._internetMode->InternetMode().Value() == InternetMode::Online;
-    rt::Trace::Emit("score_submission", {{"value", score}, {"sent", online}, {"game", std::int32_t(sender.gameID)}});
-    sender.SendScore(score);
-  });
+  out.sender = &sender;
 
   // Sounds.
   auto& soundsObject = scene.CreateObject("SceneSounds", nullptr, false);
   auto& sounds = soundsObject.AddComponent<MiniGame_AudioManager>();
   sounds._audioListData.push_back(SoundItems(data.value("sounds", json::object())));
   soundsObject.SetActive(true);
-  const json cues = data.value("soundCues", json::object());
-  auto cue = [&](const char* key, const char* fallback) { return cues.value(key, std::string(fallback)); };
-  game.onGetBiscuitEvent.AddListener([&sounds, s = cue("coin", "sfx_coin")] { sounds.PlaySFX(s); });
-  game.onGetObstacleEvent.AddListener([&sounds, s = cue("obstacle", "sfx_hit")] { sounds.PlaySFX(s); });
-  game.onGetPemoEvent.AddListener([&sounds, s = cue("pemo", "sfx_win")] { sounds.PlaySFX(s); });
-  game.onDeadEvent.AddListener([&sounds, s = cue("dead", "sfx_lose")] { sounds.PlaySFX(s); });
-  game.OnGameStateEndEvent.AddListener([&sounds, s = cue("end", "sfx_win")] { sounds.PlaySFX(s); });
-  game.OnGameStatePlayEvent.AddListener([&sounds, s = cue("music", "bgm_minigame")] { sounds.PlayMusic(s); });
+  out.sounds = &sounds;
+  out.cues = data.value("soundCues", json::object());
+  return out;
+}
+
+void SubmitScoreOn(intEvent& sendScoreEvent, MiniGame_SendScore& sender) {
+  sendScoreEvent.AddListener([&sender](std::int32_t score) {
+    bool online = sender._internetMode && sender._internetMode->InternetMode().Value() == InternetMode::Online;
+    rt::Trace::Emit("score_submission", {{"value", score}, {"sent", online}, {"game", std::int32_t(sender.gameID)}});
+    sender.SendScore(score);
+  });
+}
+
+void AddAnimalEndOfGame(rt::Scene& scene, MiniGameAnimalController& game, View_MiniGame_KuraKura& hud,
+                        rt::Transform& canvas, const json& data, GameID gameID) {
+  EndOfGameParts end = AddEndOfGame(scene, canvas, data, gameID);
+  hud._livesManager = end.energy;
+  hud.resultScore = end.resultScore;
+  hud._popUpEnergyDrain = end.energyDrain;
+  end.retry->onClick.AddListener([&hud] { hud.RestartGame(); });
+  end.board->onClick.AddListener([&hud] { hud.ShowLeaderboard(); });
+  end.home->onClick.AddListener([&hud] { hud.GoToHomeScene(); });
+  rt::UIPanel& result = *end.result;
+  game.OnGameStateEndEvent.AddListener([&result] { result.Show(); });
+  SubmitScoreOn(game.sendScoreEvent, *end.sender);
+
+  MiniGame_AudioManager& sounds = *end.sounds;
+  game.onGetBiscuitEvent.AddListener([&sounds, s = end.Cue("coin", "sfx_coin")] { sounds.PlaySFX(s); });
+  game.onGetObstacleEvent.AddListener([&sounds, s = end.Cue("obstacle", "sfx_hit")] { sounds.PlaySFX(s); });
+  game.onGetPemoEvent.AddListener([&sounds, s = end.Cue("pemo", "sfx_win")] { sounds.PlaySFX(s); });
+  game.onDeadEvent.AddListener([&sounds, s = end.Cue("dead", "sfx_lose")] { sounds.PlaySFX(s); });
+  game.OnGameStateEndEvent.AddListener([&sounds, s = end.Cue("end", "sfx_win")] { sounds.PlaySFX(s); });
+  game.OnGameStatePlayEvent.AddListener([&sounds, s = end.Cue("music", "bgm_minigame")] { sounds.PlayMusic(s); });
 }
 
 }  // namespace scenes

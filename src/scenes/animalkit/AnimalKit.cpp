@@ -81,11 +81,11 @@ void StartPlayButton::Start() {
 }
 
 void StartPlayButton::onButtonClicked() {
-  if (pressed_ || !controller) return;
+  if (pressed_ || !startPlay) return;
   pressed_ = true;
   if (_button) _button->interactable = false;
   if (panel) panel->SetActive(false);
-  controller->StartPlay();
+  startPlay();
 }
 
 Item_Collection& PemoCollection() {
@@ -184,13 +184,7 @@ void SetUpAnimalController(MiniGameAnimalController& game, const json& data, con
   game.pemoCoinTemplate = templates.pemoCoin;
 }
 
-AnimalScreen AddAnimalScreen(rt::Scene& scene, PrefabStore& store, MiniGameAnimalController& game, const json& data,
-                             GameID gameID) {
-  const json& hudData = Section(data, "hud");
-  const json& introData = Section(data, "intro");
-  const json& bgData = Section(data, "background");
-  AnimalScreen out;
-
+ChangeImageAndBlink& AddHudWidgets(rt::Scene& scene, PrefabStore& store, View_MiniGame& hud, const json& hudData) {
   const std::string lifeOn = hudData.value("lifeOn", std::string("life_on"));
   const std::string lifeOff = hudData.value("lifeOff", std::string("life_off"));
   rt::Prefab& lifeTemplate = store.Add("LifeIcon", [=](rt::GameObject& o) {
@@ -202,6 +196,43 @@ AnimalScreen AddAnimalScreen(rt::Scene& scene, PrefabStore& store, MiniGameAnima
     life.onImage = lifeOn;
     life.offImage = lifeOff;
   });
+  rt::Transform& hudObject = hud.transform();
+  hud._textTimer = &Label(scene, "TimerText", hudObject, {-240, 590}, 48);
+  hud._textScore = &Label(scene, "ScoreText", hudObject, {240, 590}, 48);
+  auto& timerIcon = scene.CreateObject("TimerIcon", &hudObject);
+  timerIcon.AddComponent<rt::RectTransform>().anchoredPosition = {-320, 590};
+  timerIcon.AddComponent<rt::Image>().sprite = hudData.value("timerIcon", std::string("icon_timer"));
+  auto& warning = timerIcon.AddComponent<ChangeImageAndBlink>();
+  warning.changeImage = hudData.value("timerIconDanger", std::string("icon_timer_danger"));
+  auto& lifeGroup = scene.CreateObject("LifeGroup", &hudObject);
+  lifeGroup.AddComponent<rt::RectTransform>().anchoredPosition = {0, 520};
+  lifeGroup.AddComponent<rt::HorizontalLayoutGroup>();
+  hud.lifeTemplate = &lifeTemplate;
+  hud._lifeUIGroup = &lifeGroup.transform();
+  return warning;
+}
+
+StartPlayButton& AddIntro(rt::Scene& scene, rt::Transform& canvas, const json& introData,
+                          std::function<void()> startPlay) {
+  auto& introPanel = scene.CreateObject("IntroPanel", &canvas);
+  introPanel.AddComponent<rt::CanvasGroup>();
+  auto& startObject = scene.CreateObject("StartButton", &introPanel.transform());
+  startObject.AddComponent<rt::RectTransform>().sizeDelta = {320, 120};
+  startObject.AddComponent<rt::Image>().sprite = introData.value("button", std::string("button_play"));
+  startObject.AddComponent<rt::Button>().interactable = false;  // until the intro has run
+  Label(scene, "StartLabel", startObject.transform(), {0, -100}, 40).text =
+      introData.value("label", std::string("Ketuk untuk mulai"));
+  auto& start = startObject.AddComponent<StartPlayButton>();
+  start.startPlay = std::move(startPlay);
+  start.panel = &introPanel;
+  start.startAfterSeconds = introData.value("startAfterSeconds", 3.5f);
+  return start;
+}
+
+AnimalScreen AddAnimalScreen(rt::Scene& scene, PrefabStore& store, MiniGameAnimalController& game, const json& data,
+                             GameID gameID) {
+  const json& bgData = Section(data, "background");
+  AnimalScreen out;
 
   auto& canvas = scene.CreateObject("Canvas");
   out.canvas = &canvas.transform();
@@ -216,39 +247,12 @@ AnimalScreen AddAnimalScreen(rt::Scene& scene, PrefabStore& store, MiniGameAnima
   auto& hudObject = scene.CreateObject("HUD", &canvas.transform());
   auto& hud = hudObject.AddComponent<View_MiniGame_KuraKura>();
   out.hud = &hud;
-  hud._textTimer = &Label(scene, "TimerText", hudObject.transform(), {-240, 590}, 48);
-  hud._textScore = &Label(scene, "ScoreText", hudObject.transform(), {240, 590}, 48);
-  auto& timerIcon = scene.CreateObject("TimerIcon", &hudObject.transform());
-  timerIcon.AddComponent<rt::RectTransform>().anchoredPosition = {-320, 590};
-  timerIcon.AddComponent<rt::Image>().sprite = hudData.value("timerIcon", std::string("icon_timer"));
-  auto& warning = timerIcon.AddComponent<ChangeImageAndBlink>();
-  warning.changeImage = hudData.value("timerIconDanger", std::string("icon_timer_danger"));
+  ChangeImageAndBlink& warning = AddHudWidgets(scene, store, hud, Section(data, "hud"));
   out.timeWarning = &warning;
-  auto& lifeGroup = scene.CreateObject("LifeGroup", &hudObject.transform());
-  lifeGroup.AddComponent<rt::RectTransform>().anchoredPosition = {0, 520};
-  lifeGroup.AddComponent<rt::HorizontalLayoutGroup>();
-  hud.lifeTemplate = &lifeTemplate;
-  hud._lifeUIGroup = &lifeGroup.transform();
-
-  auto& introPanel = scene.CreateObject("IntroPanel", &canvas.transform());
-  introPanel.AddComponent<rt::CanvasGroup>();
-  auto& startObject = scene.CreateObject("StartButton", &introPanel.transform());
-  startObject.AddComponent<rt::RectTransform>().sizeDelta = {320, 120};
-  startObject.AddComponent<rt::Image>().sprite = introData.value("button", std::string("button_play"));
-  startObject.AddComponent<rt::Button>().interactable = false;  // until the intro has run
-  Label(scene, "StartLabel", startObject.transform(), {0, -100}, 40).text =
-      introData.value("label", std::string("Ketuk untuk mulai"));
-  auto& start = startObject.AddComponent<StartPlayButton>();
-  start.controller = &game;
-  start.panel = &introPanel;
-  start.startAfterSeconds = introData.value("startAfterSeconds", 3.5f);
-  out.start = &start;
+  out.start = &AddIntro(scene, canvas.transform(), Section(data, "intro"), [&game] { game.StartPlay(); });
 
   // The HUD's attachment table and the low-time warning.
-  game.OnTimeUpdated.AddListener([&hud](float t) { hud.UpdateTextTimerUI(t); });
-  game.OnScoreUpdated.AddListener([&hud](std::int32_t s) { hud.UpdateTextScoreUI(s); });
-  game.OnMaxLifeUpdated.AddListener([&hud](std::int32_t n) { hud.UpdateMaxLifeUI(n); });
-  game.OnLifeUpdated.AddListener([&hud](std::int32_t n) { hud.UpdateLifeUI(n); });
+  ShowOnHud(game, hud);
   hud._imageAndBlink = &warning;
   game.OnDangerTimeStarted.AddListener([&hud] { hud.StartDanger(); });
   game.OnDangerTimeFinished.AddListener([&hud] { hud.StopDanger(); });

@@ -4,6 +4,7 @@
 // harmless replacement, life icon), and the game's screen: background, HUD, the intro with
 // its start control, and the end of the game (energy, result panel, energy pop-up, score
 // submission, scene sounds). A game's own builder adds its field and characters.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "minigame/View_Button.h"
+#include "minigame/View_MiniGame.h"
 #include "platform/animation/Animator.h"
 #include "platform/runtime/Pool.h"
 #include "platform/runtime/Scene.h"
@@ -19,14 +21,21 @@
 
 class Item_Collection;
 class MiniGameAnimalController;
+class MiniGame_AudioManager;
+class MiniGame_SendScore;
+class View_MiniGame;
 class View_MiniGame_KuraKura;
 class ChangeImageAndBlink;
+class intEvent;
 
 namespace rt {
+class Button;
 class Camera;
 class CircleCollider2D;
+class LivesCounter;
 class SpriteRenderer;
 class Text;
+class UIPanel;
 }  // namespace rt
 
 namespace scenes {
@@ -50,10 +59,10 @@ rt::Text& Label(rt::Scene& scene, const char* name, rt::Transform& parent, rt::V
 rt::CircleCollider2D& AddTriggerCircle(rt::GameObject& o, float radius);
 
 // The start control: takes clicks once the intro has run for `startAfterSeconds`, then
-// calls StartPlay once and hides its panel.
+// calls `startPlay` (the controller's StartPlay) once and hides its panel.
 class StartPlayButton : public View_Button {
  public:
-  MiniGameAnimalController* controller = nullptr;
+  std::function<void()> startPlay;
   rt::GameObject* panel = nullptr;
   float startAfterSeconds = 3.5f;
 
@@ -98,6 +107,40 @@ AnimalSceneBase BeginAnimalScene(rt::Scene& scene, const std::string& dataFile);
 void SetUpAnimalController(MiniGameAnimalController& game, const nlohmann::json& data,
                            const SharedTemplates& templates);
 
+// The HUD's widgets on `hud`, from the "hud" section: the timer with its low-time icon (the
+// answer), the score and the row of life icons.
+ChangeImageAndBlink& AddHudWidgets(rt::Scene& scene, PrefabStore& store, View_MiniGame& hud, const nlohmann::json& hudData);
+
+// The HUD's attachment table: time, score, maximum of lives and lives of a controller (any
+// with those four notifications) to the HUD's operations.
+template <class Game>
+void ShowOnHud(Game& game, View_MiniGame& hud);
+
+// The intro panel on `canvas` with its start control ("StartButton"), from the "intro" section.
+StartPlayButton& AddIntro(rt::Scene& scene, rt::Transform& canvas, const nlohmann::json& introData,
+                          std::function<void()> startPlay);
+
+// What the end of a game is made of: energy, the result panel with its three buttons, the
+// energy pop-up over it, score submission and the scene's sounds. Nothing is wired to a
+// controller yet.
+struct EndOfGameParts {
+  rt::LivesCounter* energy = nullptr;
+  rt::UIPanel* result = nullptr;
+  rt::Text* resultScore = nullptr;
+  rt::Button* retry = nullptr;  // "RetryButton"
+  rt::Button* board = nullptr;  // "LeaderboardButton"
+  rt::Button* home = nullptr;   // "HomeButton"
+  rt::UIPanel* energyDrain = nullptr;
+  MiniGame_SendScore* sender = nullptr;
+  MiniGame_AudioManager* sounds = nullptr;
+  nlohmann::json cues;  // "soundCues"
+  std::string Cue(const char* key, const char* fallback) const { return cues.value(key, std::string(fallback)); }
+};
+// `data` is the "endOfGame" section; scores go out under `gameID`.
+EndOfGameParts AddEndOfGame(rt::Scene& scene, rt::Transform& canvas, const nlohmann::json& data, GameID gameID);
+// Submits the final score fired by `sendScoreEvent` (traced as "score_submission").
+void SubmitScoreOn(intEvent& sendScoreEvent, MiniGame_SendScore& sender);
+
 // The game's screen, with every notification of the controller that it shows wired.
 struct AnimalScreen {
   rt::Transform* canvas = nullptr;
@@ -115,5 +158,13 @@ AnimalScreen AddAnimalScreen(rt::Scene& scene, PrefabStore& store, MiniGameAnima
 // sounds, wired to the controller. `data` is the "endOfGame" section.
 void AddAnimalEndOfGame(rt::Scene& scene, MiniGameAnimalController& game, View_MiniGame_KuraKura& hud,
                         rt::Transform& canvas, const nlohmann::json& data, GameID gameID);
+
+template <class Game>
+void ShowOnHud(Game& game, View_MiniGame& hud) {
+  game.OnTimeUpdated.AddListener([&hud](float t) { hud.UpdateTextTimerUI(t); });
+  game.OnScoreUpdated.AddListener([&hud](std::int32_t s) { hud.UpdateTextScoreUI(s); });
+  game.OnMaxLifeUpdated.AddListener([&hud](std::int32_t n) { hud.UpdateMaxLifeUI(n); });
+  game.OnLifeUpdated.AddListener([&hud](std::int32_t n) { hud.UpdateLifeUI(n); });
+}
 
 }  // namespace scenes

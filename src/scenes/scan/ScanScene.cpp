@@ -37,12 +37,6 @@ namespace {
 
 using nlohmann::json;
 
-rt::Vec3 Vec3Of(const json& node, const char* key, rt::Vec3 fallback) {
-  if (!node.contains(key) || !node[key].is_array() || node[key].size() < 3) return fallback;
-  const auto& a = node[key];
-  return {a[0].get<float>(), a[1].get<float>(), a[2].get<float>()};
-}
-
 // Writes each find and loss of its target to the trace, after the scan manager has acted;
 // the placed model is traced at the end of the frame, once its target stands at its pose.
 class ScanTracer : public rt::Component {
@@ -121,34 +115,16 @@ void BuildScanScene(rt::Scene& scene) {
   const json pictureData = data.value("picture", json::object());
   const json modelData = data.value("model", json::object());
   const json texts = data.value("texts", json::object());
-  const int screenW = cameraData.value("pixelWidth", 720), screenH = cameraData.value("pixelHeight", 1280);
-
   // The AR camera: at the origin, looking along +z, as the tracker's poses assume.
-  auto& camObject = scene.CreateObject("AR Camera");
-  camObject.SetTag("MainCamera");
-  auto& camera = camObject.AddComponent<rt::Camera>();
-  camera.orthographic = false;
-  camera.nearClipPlane = cameraData.value("near", 0.01f);
-  camera.farClipPlane = cameraData.value("far", 10.0f);
-  camera.pixelWidth = screenW;
-  camera.pixelHeight = screenH;
-  camObject.AddComponent<ARCameraIdentifier>();
+  rt::Camera& camera = AddArCamera(scene, cameraData, 0.01f, 10.0f);
+  camera.gameObject().AddComponent<ARCameraIdentifier>();
   scene.CreateObject("TrackerInitialization").AddComponent<TrackerInitialization>();
 
   // The camera picture, behind everything.
-  auto& back = scene.CreateObject("Camera Canvas");
-  back.AddComponent<rt::Canvas>().sortingOrder = -10;
-  auto& picture = scene.CreateObject("Camera Picture", &back.transform());
-  picture.AddComponent<rt::RectTransform>().sizeDelta = {float(screenW), float(screenH)};
-  auto& raw = picture.AddComponent<rt::RawImage>();
-  raw.raycastTarget = false;
-  rt::Vec3 waiting = Vec3Of(pictureData, "waiting", {0.08f, 0.07f, 0.1f});
-  raw.color = {waiting.x, waiting.y, waiting.z, 1};
-  auto& background = picture.AddComponent<rt::CameraBackground>();
+  rt::CameraBackground& background = AddCameraPicture(scene, camera, pictureData.value("fill", false));
   background.arCamera = &camera;
-  background.screenWidth = screenW;
-  background.screenHeight = screenH;
-  background.fill = pictureData.value("fill", false);
+  rt::Vec3 waiting = Vec3Of(pictureData, "waiting", {0.08f, 0.07f, 0.1f});
+  background.gameObject().GetComponent<rt::RawImage>()->color = {waiting.x, waiting.y, waiting.z, 1};
 
   // Sounds of the scene, and the target sounds that models' taps play.
   auto& soundObject = scene.CreateObject("Sounds");
