@@ -26,8 +26,8 @@ struct View {
   double directionDegrees;
   int features;
 };
-// The small views take every corner they have: a card far away shows few, and the frame's
-// features of it need partners at its own size.
+// The small views keep far more corners for their size than the large ones: a card far away
+// shows few, and each of them needs a partner taken at its own size.
 constexpr View kViews[] = {
     {1.0, 0, 0, 600},    {0.5, 0, 0, 400},   {0.3, 0, 0, 900},   {0.18, 0, 0, 750}, {0.12, 0, 0, 450},
     {1.0, 45, 0, 220},   {1.0, 45, 45, 220}, {1.0, 45, 90, 220}, {1.0, 45, 135, 220},
