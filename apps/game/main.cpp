@@ -36,6 +36,8 @@
 #include "scenes/menu/LoginScene.h"
 #include "scenes/menu/MenuBot.h"
 #include "scenes/menu/SplashScene.h"
+#include "scenes/scan/ScanBot.h"
+#include "scenes/scan/ScanScene.h"
 #include "platform/app/Application.h"
 
 namespace {
@@ -57,9 +59,12 @@ int main(int argc, char** argv) {
   const GameOptions& options = *parsed.options;
   const bool fromSplash = options.scene == scenes::kSplashScene;
   const bool menuBot = options.bot && (fromSplash || options.scene == scenes::kLoginScene);
-  if (options.bot && !menuBot && !scenes::HasSceneBot(options.scene)) {
-    std::cerr << "glintmask: --bot plays the animal games and, from " << scenes::kSplashScene << " or "
-              << scenes::kLoginScene << ", the way in; not '" << options.scene << "'\n";
+  // The scan scene's bot plays from the scan scene, and after the way in when a camera is given.
+  const bool scanBot =
+      options.bot && (options.scene == scenes::kScanScene || (menuBot && !options.CameraName().empty()));
+  if (options.bot && !menuBot && !scanBot && !scenes::HasSceneBot(options.scene)) {
+    std::cerr << "glintmask: --bot plays the animal games, the scan scene and, from " << scenes::kSplashScene
+              << " or " << scenes::kLoginScene << ", the way in; not '" << options.scene << "'\n";
     return 2;
   }
 
@@ -201,7 +206,9 @@ int main(int argc, char** argv) {
 
   scenes.LoadScene(options.scene);
   if (menuBot) scenes::AttachMenuBot(engine, {options.player, options.province});
+  if (scanBot) scenes::AttachScanBot(engine);
   std::uint64_t botSceneId = 0;      // the scene instance the bot plays in
+  std::string botScene;              // the game scene it plays
   std::uint64_t steeredSceneId = 0;  // the scene instance the head steers
   int gamesOver = 0;
   bool retryPressed = false;
@@ -230,7 +237,7 @@ int main(int argc, char** argv) {
     engine.Step(dt);
     ++frames;
     if (menuBot) {
-      if (scenes::MenuBotFinished(engine)) {
+      if (scenes::MenuBotFinished(engine) && !scanBot) {
         ending = "home";
         break;
       }
@@ -240,14 +247,23 @@ int main(int argc, char** argv) {
         botFailed = true;
         break;
       }
-    } else if (options.bot) {
-      // The scene loads during the first frame, and again for each further game.
-      auto* playing = scenes.GetSceneByName(options.scene);
-      if (playing && playing->id() != botSceneId) {
-        scenes::AttachSceneBot(engine, options.scene, /*steers=*/!headSteers);
-        botSceneId = playing->id();
-        retryPressed = false;
+    }
+    if (scanBot) {
+      if (auto why = scenes::ScanBotEnding(engine); !why.empty()) {
+        ending = why == "no_energy" ? "no_energy" : "scan_ended";
+        break;
       }
+    }
+    if (options.bot) {
+      // A game scene loads during the first frame (or from the scan scene's Play), and again
+      // for each further game.
+      for (rt::Scene* playing : scenes.LoadedScenes())
+        if (scenes::HasSceneBot(playing->name()) && playing->id() != botSceneId) {
+          scenes::AttachSceneBot(engine, playing->name(), /*steers=*/!headSteers);
+          botSceneId = playing->id();
+          botScene = playing->name();
+          retryPressed = false;
+        }
     }
     if (headSteers) {
       auto* playing = scenes.GetSceneByName(options.scene);
@@ -264,13 +280,13 @@ int main(int argc, char** argv) {
       ending = "back_key";
       break;
     }
-    if (options.bot && !menuBot && !retryPressed && scenes::SceneGameOver(engine, options.scene)) {
+    if (!botScene.empty() && !retryPressed && scenes::SceneGameOver(engine, botScene)) {
       if (++gamesOver >= options.games) {
         ending = "result";
         break;
       }
       // The next game starts from the result panel, as a player's would.
-      auto* scene = scenes.GetSceneByName(options.scene);
+      auto* scene = scenes.GetSceneByName(botScene);
       auto* retry = scene ? scene->Find("RetryButton") : nullptr;
       auto* button = retry ? retry->GetComponent<rt::Button>() : nullptr;
       if (!button || !button->Click()) {

@@ -30,6 +30,18 @@ nlohmann::json LoadSceneData(const std::string& relative) {
   return data;
 }
 
+const nlohmann::json& Section(const nlohmann::json& data, const char* key) {
+  static const nlohmann::json empty = nlohmann::json::object();
+  return data.is_object() && data.contains(key) && data[key].is_object() ? data[key] : empty;
+}
+
+rt::Vec2 Vec2Of(const nlohmann::json& node, const char* key, rt::Vec2 fallback) {
+  if (!node.is_object() || !node.contains(key) || !node[key].is_array() || node[key].size() < 2) return fallback;
+  const auto& a = node[key];
+  if (!a[0].is_number() || !a[1].is_number()) return fallback;
+  return {a[0].get<float>(), a[1].get<float>()};
+}
+
 rt::Vec3 Vec3Of(const nlohmann::json& node, const char* key, rt::Vec3 fallback) {
   if (!node.is_object() || !node.contains(key) || !node[key].is_array() || node[key].size() < 3) return fallback;
   const auto& a = node[key];

@@ -15,5 +15,8 @@ rt::Routine TrackerInitialization::StartTracker() {
   tracker->Initialize();
   co_await rt::NextFrame();
   co_await rt::EndOfFrame();
-  if (auto* t = rt::ImageTargetService::Find()) t->SetCameraOn(true);
+  if (auto* t = rt::ImageTargetService::Find()) {
+    t->SetCameraOn(true);
+    t->SetTrackerEnabled(true);  // leaving the scan scene switched it off
+  }
 }

@@ -40,7 +40,7 @@ TEST_F(GameApp, BadCommandLinesExitWithCodeTwoAndAReason) {
   };
   const Case cases[] = {
       {"--headless --screenshot x.png", "--screenshot needs a window"},
-      {"--headless --bot --scene 02-AR-Scan", "--bot plays"},
+      {"--headless --bot --scene 03-AR-Photo", "--bot plays"},
       {"--headless --assets /no/such/folder", "--assets"},
       {"--headless --scene No-Such-Scene", "unknown scene"},
       {"--frames -3", "--frames"},

@@ -192,10 +192,11 @@ TEST_F(ScanScene, TheScreenshotShowsTheCharacterOverTheCameraPictureWhereItsCard
   // The character is about 5 cm tall: some 100 screen pixels at 0.2 m; it rises from its
   // base towards the top of the screen, as the card lies tilted away from the camera.
   EXPECT_GT(changed(baseX, baseY - 45, 25), 0.5) << "the duck over its card at " << baseX << "," << baseY;
-  EXPECT_LT(changed(baseX, baseY + 200, 25), 0.05) << "below the card, the camera picture";
-  EXPECT_LT(changed(80, 1180, 40), 0.05) << "the picture elsewhere is the camera's";
-  EXPECT_LT(changed(600, 1100, 40), 0.05);
-  EXPECT_GT(changed(90, 1190, 35) + changed(90, 90, 35), 0.3) << "the back button over the picture";
+  EXPECT_LT(changed(baseX + 260, baseY - 45, 25), 0.05) << "beside the card, the camera picture";
+  EXPECT_LT(changed(80, 400, 40), 0.05) << "the picture elsewhere is the camera's";
+  EXPECT_LT(changed(600, 500, 40), 0.05);
+  EXPECT_GT(changed(70, 80, 35), 0.3) << "the back button over the picture";
+  EXPECT_GT(changed(470, 1050, 35), 0.3) << "the Play button, as a card is in view";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TracedGame.h"
 #include "platform/process/ChildProcess.h"
 
 using namespace std::chrono_literals;
@@ -15,45 +16,13 @@ using nlohmann::json;
 
 namespace {
 
-struct GameRun {
-  int exitCode = -1;
-  std::vector<json> trace;
-  std::vector<json> Events(const std::string& name) const {
-    std::vector<json> out;
-    for (auto& e : trace)
-      if (e.value("event", "") == name) out.push_back(e);
-    return out;
-  }
-};
+using GameRun = TracedRun;
 
-// Runs the game to its end and reads its trace file.
 GameRun RunGame(const std::vector<std::string>& args, const std::filesystem::path& traceFile) {
-  std::vector<std::string> all = args;
-  all.push_back("--trace");
-  all.push_back(traceFile.string());
-  rt::ChildProcess game;
-  GameRun run;
-  if (!game.Start(GLINTMASK_GAME_EXE, all)) return run;
-  game.WaitForLine("\x01never", 240s);  // reads its output until it ends
-  run.exitCode = game.Stop();
-  std::ifstream in(traceFile);
-  for (std::string line; std::getline(in, line);) {
-    auto j = json::parse(line, nullptr, false);
-    if (!j.is_discarded()) run.trace.push_back(j);
-  }
-  return run;
+  return RunTracedGame(args, traceFile);
 }
 
-std::string Post(const std::string& url, const std::string& body) {
-  std::string cmd = "curl -s --max-time 10 -d '" + body + "' '" + url + "'";
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
+std::string Post(const std::string& url, const std::string& body) { return PostForm(url, body); }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // Plays a real animal game scene at fixed 1/60 s frames with its bot, or presses start and
 // leaves the controls alone, and keeps the trace and what the HUD showed at the end.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,9 +45,11 @@ struct GameRun {
 };
 
 // `attachBot` null: the player presses start and then does nothing. Gives up after
-// `maxSeconds` of game time.
+// `maxSeconds` of game time. `prepare` runs on the new runtime before the scene is loaded
+// (to give it a save store, for instance).
 inline GameRun PlayGame(void (*registerScene)(rt::SceneManager&), const char* sceneName,
-                        void (*attachBot)(rt::Engine&), std::uint64_t seed, double maxSeconds = 300) {
+                        void (*attachBot)(rt::Engine&), std::uint64_t seed, double maxSeconds = 300,
+                        const std::function<void(rt::Engine&)>& prepare = {}) {
   rt::Trace::KeepInMemory(true);
   rt::Trace::ClearLines();
   GameRun g;
@@ -54,6 +57,7 @@ inline GameRun PlayGame(void (*registerScene)(rt::SceneManager&), const char* sc
     rt::Engine engine;
     rt::HeadlessDriver driver(engine);
     engine.random().Seed(seed);
+    if (prepare) prepare(engine);
     registerScene(engine.scenes());
     engine.scenes().LoadScene(sceneName);
     driver.Step();

@@ -84,25 +84,6 @@ void CornerMark(cairo_t* cr, double cx, double cy, int dots, Rgb fill, Rgb dot) 
   }
 }
 
-// Draws a named picture of the catalogue into a size x size box at (x, y).
-void PaintPicture(Canvas& card, const std::string& name, double x, double y, double size) {
-  static const std::vector<PictureRecipe> pictures = AllPictures();
-  for (const auto& recipe : pictures) {
-    if (recipe.name != name) continue;
-    const double scale = size / std::max(recipe.width, recipe.height);
-    // Every recipe fits its design box to the canvas it is given.
-    Canvas picture(int(std::lround(recipe.width * scale)), int(std::lround(recipe.height * scale)), card.Fonts());
-    recipe.draw(picture);
-    cairo_surface_flush(picture.Surface());
-    cairo_t* cr = card.cr();
-    cairo_save(cr);
-    cairo_set_source_surface(cr, picture.Surface(), x + (size - picture.Width()) / 2, y + (size - picture.Height()) / 2);
-    cairo_paint(cr);
-    cairo_restore(cr);
-    return;
-  }
-  throw std::logic_error("card picture not in the catalogue: " + name);
-}
 
 }  // namespace
 

@@ -1,5 +1,9 @@
 #include "pictures.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
 namespace artgen {
 
 std::vector<PictureRecipe> AllPictures() {
@@ -12,6 +16,7 @@ std::vector<PictureRecipe> AllPictures() {
   AddBackgroundPictures(out);
   AddMenuPictures(out);
   AddFieldPictures(out);
+  AddEconomyPictures(out);
   return out;
 }
 
@@ -41,6 +46,26 @@ PictureRecipe GreyedVariant(const PictureRecipe& on, const std::string& descript
     c.Grey();
   };
   return off;
+}
+
+// Draws a named picture of the catalogue into a size x size box at (x, y).
+void PaintPicture(Canvas& target, const std::string& name, double x, double y, double size) {
+  static const std::vector<PictureRecipe> pictures = AllPictures();
+  for (const auto& recipe : pictures) {
+    if (recipe.name != name) continue;
+    const double scale = size / std::max(recipe.width, recipe.height);
+    // Every recipe fits its design box to the canvas it is given.
+    Canvas picture(int(std::lround(recipe.width * scale)), int(std::lround(recipe.height * scale)), target.Fonts());
+    recipe.draw(picture);
+    cairo_surface_flush(picture.Surface());
+    cairo_t* cr = target.cr();
+    cairo_save(cr);
+    cairo_set_source_surface(cr, picture.Surface(), x + (size - picture.Width()) / 2, y + (size - picture.Height()) / 2);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return;
+  }
+  throw std::logic_error("picture not in the catalogue: " + name);
 }
 
 }  // namespace artgen

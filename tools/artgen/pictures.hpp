@@ -35,6 +35,7 @@ void AddUiPictures(std::vector<PictureRecipe>& out);
 void AddBackgroundPictures(std::vector<PictureRecipe>& out);
 void AddMenuPictures(std::vector<PictureRecipe>& out);
 void AddFieldPictures(std::vector<PictureRecipe>& out);
+void AddEconomyPictures(std::vector<PictureRecipe>& out);
 
 // Shared drawings. Each draws into a 256 x 256 design box at the current
 // transform; callers translate and scale to place them.
@@ -66,6 +67,10 @@ void StandardShadow(Canvas& c);
 // finished with the standard shadow.
 PictureRecipe SpriteRecipe(std::string name, int w, int h, std::string description,
                            std::function<void(cairo_t*)> draw, double design = 0);
+
+// Draws a named picture of the catalogue, fitted into a size x size box at (x, y) of the
+// target's current user space, centred.
+void PaintPicture(Canvas& target, const std::string& name, double x, double y, double size);
 
 // A copy of a picture with the greyed "off" look, named name + "_off".
 PictureRecipe GreyedVariant(const PictureRecipe& on, const std::string& description);

@@ -662,6 +662,33 @@ void AddUiPictures(std::vector<PictureRecipe>& out) {
                  }});
   add("loading_spinner", 128, 128, "ring of ten dots growing and darkening clockwise; rotate it to animate",
       DrawSpinner);
+  add("badge_count", 64, 64, "orange round badge with a white rim; a count goes on it", [](cairo_t* cr) {
+    cairo_new_path(cr);
+    Circle(cr, 32, 32, 26);
+    FillOutline(cr, palette::kDeepOrange, 5, palette::kWhite);
+    Gloss(cr, 26, 20, 10, 5, 0.45);
+  });
+  add("recipe_row", 580, 216, "cream recipe row with a biscuit frame on the left for the power-up picture",
+      [](cairo_t* cr) {
+        cairo_new_path(cr);
+        RoundedRect(cr, 6, 6, 568, 204, 30);
+        FillOutline(cr, palette::kCream, 6, OutlineFor(palette::kBiscuit));
+        cairo_new_path(cr);
+        RoundedRect(cr, 22, 22, 172, 172, 24);
+        FillOutline(cr, palette::kBiscuitLight, 5, palette::kBiscuitDark);
+      });
+  // The energy bar's fill and the hollow pill behind it.
+  auto bar = [](Rgb fill, Rgb outline, bool gloss) {
+    return [=](cairo_t* cr) {
+      cairo_new_path(cr);
+      RoundedRect(cr, 3, 3, 224, 34, 17);
+      FillOutline(cr, fill, 4, outline);
+      if (gloss) Gloss(cr, 115, 13, 95, 5, 0.4);
+    };
+  };
+  add("energy_bar", 230, 40, "yellow-green energy bar, filled from the left", bar(palette::kGreen, palette::kLeaf, true));
+  add("energy_bar_back", 230, 40, "empty energy bar: a dark hollow pill behind the filled bar",
+      bar(palette::kChocolate, palette::kInk, false));
 }
 
 }  // namespace artgen

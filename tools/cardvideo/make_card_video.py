@@ -3,7 +3,8 @@
 would film them: each card enters, turns and tilts, and leaves again, over one of Debian's
 packaged sample pictures, with a little blur and sensor noise.
 
-    make_card_video.py OUT.avi --cards DIR [--photo PICTURE] [--fps 30] [--seconds 7] [--truth FILE]
+    make_card_video.py OUT.avi --cards DIR [--scenario NAME] [--photo PICTURE] [--fps 30] [--seconds 7]
+                       [--truth FILE]
 
 DIR is a target database folder (targets.json and the card pictures). The script prints one
 JSON line per card with the frames in which it is in full view, so tests know what to expect;
@@ -28,10 +29,19 @@ DEFAULT_PHOTOS = [
 # at the top), where it travels meanwhile (centre in frame fractions), its turn in the picture (degrees at entry and exit),
 # its tilt away from the camera (degrees at entry and exit: a card lying on a table seen from
 # above at an angle) and its distance (metres).
-SCHEDULE = [
-    ("ANIMAL_BEBEK_1", 0.5, 4.2, (0.32, 0.55), (0.40, 0.62), (-10, 25), (35, 50), 0.20),
-    ("FLAVOR_KEJU_1", 2.2, 6.0, (0.70, 0.42), (0.62, 0.50), (15, -20), (45, 30), 0.22),
-]
+SCENARIOS = {
+    # A duck card and a cheese card, overlapping in time.
+    "two-cards": [
+        ("ANIMAL_BEBEK_1", 0.5, 4.2, (0.32, 0.55), (0.40, 0.62), (-10, 25), (35, 50), 0.20),
+        ("FLAVOR_KEJU_1", 2.2, 6.0, (0.70, 0.42), (0.62, 0.50), (15, -20), (45, 30), 0.22),
+    ],
+    # A player collecting: a cheese card held up for a while and taken away, then a turtle
+    # card held in view, drifting a little, until the end (long enough to play with it).
+    "collect": [
+        ("FLAVOR_KEJU_1", 0.3, 6.5, (0.47, 0.50), (0.53, 0.47), (8, -8), (35, 40), 0.21),
+        ("ANIMAL_KURAKURA_1", 7.0, 60.0, (0.50, 0.50), (0.46, 0.44), (-6, 10), (38, 30), 0.21),
+    ],
+}
 
 
 def rotation(tilt_deg, roll_deg):
@@ -45,6 +55,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("out")
     ap.add_argument("--cards", required=True)
+    ap.add_argument("--scenario", choices=sorted(SCENARIOS), default="two-cards")
     ap.add_argument("--photo")
     ap.add_argument("--fps", type=float, default=30)
     ap.add_argument("--seconds", type=float, default=7)
@@ -66,7 +77,7 @@ def main():
     fx = (w / 2) / math.tan(math.radians(args.fov) / 2)
     cx, cy = (w - 1) / 2, (h - 1) / 2
     cards = []
-    for name, start, end, p0, p1, roll, tilt, dist in SCHEDULE:
+    for name, start, end, p0, p1, roll, tilt, dist in SCENARIOS[args.scenario]:
         t = targets[name]
         pic = cv2.imread(os.path.join(args.cards, t["file"]))
         if pic is None:

@@ -1,44 +1,28 @@
 #include "economy/energy/EnergyDataManager.h"
 
-#include <vector>
-
 #include "account/profile/ProfileSO.h"
 #include "economy/save/SaveController.h"
-#include "platform/runtime/Engine.h"
 
-namespace {
 // Held for the rest of the program run.
-std::vector<rx::Subscription>& Saving() {
-  static std::vector<rx::Subscription> subscriptions;
-  return subscriptions;
-}
-}  // namespace
-
-void EnergyDataManager::RegisterReset() {
-  static const bool registered = [] {
-    // A new runtime is a new program run: set-up happens again.
-    rt::Engine::AddResetHook([] {
-      for (auto& s : Saving()) s.Dispose();
-      Saving().clear();
-      isInitialized = false;
-      userID.clear();
-      _energySo.reset();
-    });
-    return true;
-  }();
-  (void)registered;
+RunSubscriptions& EnergyDataManager::Saving() {
+  static RunSubscriptions saving([] {
+    isInitialized = false;
+    userID.clear();
+    _energySo.reset();
+  });
+  return saving;
 }
 
 void EnergyDataManager::SetUpEnergyData(std::shared_ptr<EnergySO> energySo) {
-  RegisterReset();
+  Saving();  // the reset for the next run is in place from the first call
   if (isInitialized || !energySo) return;
   userID = Orvik::ProfileSO::Load(Orvik::ProfileSO::kResourceName)->UserId().Value();
   _energySo = std::move(energySo);
   LoadEnergyData();
   auto& record = *_energySo;
-  Saving().push_back(record.CurrentEnergy().Subscribe([](std::int32_t v) { SaveEnergy(v); }));
-  Saving().push_back(record.RemainingTime().Subscribe([](const std::string& v) { SaveRemainingTime(v); }));
-  Saving().push_back(record.MaxEnergy().Subscribe([](std::int32_t v) { SaveMaxLives(v); }));
+  Saving().Add(record.CurrentEnergy().Subscribe([](std::int32_t v) { SaveEnergy(v); }));
+  Saving().Add(record.RemainingTime().Subscribe([](const std::string& v) { SaveRemainingTime(v); }));
+  Saving().Add(record.MaxEnergy().Subscribe([](std::int32_t v) { SaveMaxLives(v); }));
   isInitialized = true;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "economy/energy/EnergySO.h"
+#include "economy/save/RunSubscriptions.h"
 #include "economy/save/SaveKeys.h"
 
 class EnergyDataManager {
@@ -28,7 +29,7 @@ class EnergyDataManager {
   static const std::shared_ptr<EnergySO>& EnergyRecord() { return _energySo; }
 
  private:
-  static void RegisterReset();
+  static RunSubscriptions& Saving();
   static inline std::string userID;
   static inline std::shared_ptr<EnergySO> _energySo;
   static inline bool isInitialized = false;

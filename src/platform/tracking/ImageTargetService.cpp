@@ -155,7 +155,10 @@ void ImageTargetService::UpdatePicture(const CameraFrame& frame) {
 
 void ImageTargetService::BeginFrame(double gameTime) {
   if (cameraOn_) {
-    feed_->Advance(gameTime);
+    // A video plays from the moment the camera first comes on, as a camera starts filming
+    // when the scan screen opens, however long the way to it took.
+    if (!feedStart_) feedStart_ = gameTime;
+    feed_->Advance(gameTime - *feedStart_);
     std::uint64_t captured = feed_->FramesCaptured();
     if (captured != lastCaptured_) {
       lastCaptured_ = captured;

@@ -4,7 +4,7 @@
 // newest camera frame goes to the tracker, its newest result is published (status-change
 // handlers run there, on the main thread) and the target objects (ImageTargetBehaviour) are
 // moved to their poses. In runs on the game clock (--fixed-dt) the feed advances with game
-// time and the frame waits for each frame's result, so runs repeat exactly.
+// time from the first frame the camera is on, and the frame waits for each frame's result, so runs repeat exactly.
 //
 // Poses are placed in the world of the AR camera: a camera at the world's origin looking
 // along +z with +y the picture's up; CameraBackground gives that camera the tracker's
@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,7 @@ class ImageTargetService {
   std::unique_ptr<ImageTargetTracker> tracker_;
   ImageTargetSetup setup_;
   bool cameraOn_ = false;
+  std::optional<double> feedStart_;  // game time of the first frame with the camera on
   std::uint64_t lastCaptured_ = 0;
   std::uint64_t published_ = 0;
   std::shared_ptr<Texture> picture_;

@@ -7,6 +7,7 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
 
 namespace rt {
 
@@ -18,6 +19,28 @@ void UIPanel::Awake() {
   group_->alpha = startVisible ? 1.0f : 0.0f;
   group_->interactable = group_->blocksRaycasts = startVisible;
   if (!startVisible && hiddenScale != 1.0f) transform().SetLocalScale({hiddenScale, hiddenScale, 1});
+  if (auto* rect = gameObject().GetComponent<RectTransform>()) {
+    rest_ = rect->anchoredPosition;
+    restKnown_ = true;
+  }
+}
+
+void UIPanel::Slide(bool show, float duration) {
+  auto* rect = gameObject().GetComponent<RectTransform>();
+  if (!rect || !restKnown_) return;
+  if (moveTween_) moveTween_->Kill();
+  const float side = moveDirection == MoveDirection::Left ? -moveDistance : moveDistance;
+  const Vec2 away{rest_.x + side, rest_.y};
+  if (moveDirection == MoveDirection::None || duration <= 0) {
+    rect->anchoredPosition = rest_;
+    return;
+  }
+  if (show) rect->anchoredPosition = away;
+  const Vec2 to = show ? rest_ : away;
+  moveTween_ = Tweens::Get().ToVec3(
+      Ref<Object>(this), [rect] { return Vec3{rect->anchoredPosition.x, rect->anchoredPosition.y, 0}; },
+      [rect](Vec3 v) { rect->anchoredPosition = {v.x, v.y}; }, {to.x, to.y, 0}, duration);
+  moveTween_->SetEase(show ? Ease::OutQuad : Ease::InQuad);
 }
 
 void UIPanel::OnDestroy() {
@@ -31,6 +54,7 @@ void UIPanel::Show(bool instant) {
   state_ = State::Showing;
   onShowStarted.Invoke();
   group_->interactable = group_->blocksRaycasts = true;
+  Slide(true, instant ? 0 : showDuration);
   if (instant || showDuration <= 0) {
     group_->alpha = 1;
     transform().SetLocalScale({1, 1, 1});
@@ -57,6 +81,7 @@ void UIPanel::Hide(bool instant) {
   state_ = State::Hiding;
   onHideStarted.Invoke();
   group_->interactable = group_->blocksRaycasts = false;
+  Slide(false, instant ? 0 : hideDuration);
   if (instant || hideDuration <= 0) {
     group_->alpha = 0;
     Finish(false);

@@ -33,6 +33,11 @@ class UIPanel : public Component {
   float hideDuration = 0.2f;
   float hiddenScale = 1.0f;  // below 1 for a pop-in
   bool startVisible = false;
+  // Where the panel comes from when shown and goes to when hidden: from its side by
+  // `moveDistance` logical pixels; None only fades.
+  enum class MoveDirection { None, Left, Right };
+  MoveDirection moveDirection = MoveDirection::None;
+  float moveDistance = 720;
 
   Notification<> onShowStarted, onShowFinished, onHideStarted, onHideFinished;
 
@@ -47,9 +52,13 @@ class UIPanel : public Component {
 
  private:
   void Finish(bool shown);
+  // Slides the panel between its rest position and its side (show: from there to rest).
+  void Slide(bool show, float duration);
   CanvasGroup* group_ = nullptr;
   State state_ = State::Hidden;
-  TweenRef tween_, scaleTween_;
+  TweenRef tween_, scaleTween_, moveTween_;
+  Vec2 rest_;
+  bool restKnown_ = false;
 };
 
 struct PanelHistoryEntry {

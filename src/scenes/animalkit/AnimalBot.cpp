@@ -1,5 +1,8 @@
 #include "scenes/animalkit/AnimalBot.h"
 
+#include "economy/powerup/Item_PowerUp.h"
+#include "economy/powerup/View_PowerUpButton.h"
+#include "economy/powerup/View_PowerUpWindow.h"
 #include "minigame/MiniGameAnimalController.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Selectable.h"
@@ -18,10 +21,32 @@ void AnimalBot::Update() {
     return;
   }
   if (!steers) return;
-  if (game->state() == MiniGameState::Play)
+  if (game->state() == MiniGameState::Play) {
+    UsePowerUps(*game);
     Steer(*game);
-  else
+  } else {
     Rest();
+  }
+}
+
+void AnimalBot::UsePowerUps(MiniGameAnimalController& game) {
+  if (playSince_ < 0) playSince_ = rt::Time::time();
+  auto* window = gameObject().scene().FindComponent<View_PowerUpWindow>();
+  if (!window) return;
+  const double played = rt::Time::time() - playSince_;
+  for (View_PowerUpButton* button : window->Buttons()) {
+    Item_PowerUp* item = button->_powerUp;
+    if (!item || item->PowerUpAmount().Value() <= 0 || !button->thisPowerUpButton) continue;
+    bool wanted = false;
+    switch (item->PowerUpType()) {
+      case PowerUpID::PowerUp_ExtraLife: wanted = game.lives() < game.lifeSlots(); break;
+      case PowerUpID::PowerUp_ExtraTime: wanted = game.timeLeft() <= 20; break;
+      case PowerUpID::PowerUp_ExtraScore:
+      case PowerUpID::PowerUp_RemoveObstacle: wanted = played >= 2; break;
+    }
+    // One press a frame, as a finger would.
+    if (wanted && button->thisPowerUpButton->Click()) return;
+  }
 }
 
 void AnimalBot::Rest() {

@@ -22,6 +22,12 @@ class AnimalBot : public rt::Component {
   virtual void Steer(MiniGameAnimalController& game) = 0;
   // Called on every other frame (intro, end): lets go of the axes.
   virtual void Rest();
+
+ private:
+  // Presses a power-up button it holds stock of when the moment suits the kind: an extra life
+  // once a life is lost, extra time in the last 20 seconds, the others 2 seconds into play.
+  void UsePowerUps(MiniGameAnimalController& game);
+  double playSince_ = -1;
 };
 
 // Makes sure the input service the bots steer through exists.

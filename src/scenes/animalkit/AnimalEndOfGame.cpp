@@ -68,11 +68,6 @@ EndOfGameParts AddEndOfGame(rt::Scene& scene, rt::Transform& canvas, const json&
   EndOfGameParts out;
   // Energy: the counter that pays for another game.
   EnergyParts energy = AddEnergy(scene, LoadSceneData(kEnergyData));
-  if (energy.counter) {
-    energy.counter->onLivesChanged.AddListener([](const rt::LivesStatus& s) {
-      rt::Trace::Emit("energy", {{"value", s.lives}});
-    });
-  }
   out.energy = energy.counter;
 
   const json texts = data.value("texts", json::object());

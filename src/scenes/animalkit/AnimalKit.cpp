@@ -1,6 +1,7 @@
 #include "scenes/animalkit/AnimalKit.h"
 
 #include "economy/Item_Collection.h"
+#include "economy/powerup/View_PowerUpWindow.h"
 #include "minigame/AutoDespawner.h"
 #include "minigame/Coin.h"
 #include "minigame/MiniGameAnimalController.h"
@@ -19,22 +20,12 @@
 #include "presentation/ChangeImageAndBlink.h"
 #include "presentation/UIImageScroll.h"
 #include "scenes/SceneData.h"
+#include "scenes/economy/EconomyItems.h"
+#include "scenes/economy/EconomyParts.h"
 
 namespace scenes {
 
 using nlohmann::json;
-
-const json& Section(const json& data, const char* key) {
-  static const json empty = json::object();
-  return data.contains(key) && data[key].is_object() ? data[key] : empty;
-}
-
-rt::Vec2 Vec2Of(const json& node, const char* key, rt::Vec2 fallback) {
-  if (!node.contains(key) || !node[key].is_array() || node[key].size() < 2) return fallback;
-  const auto& a = node[key];
-  if (!a[0].is_number() || !a[1].is_number()) return fallback;
-  return {a[0].get<float>(), a[1].get<float>()};
-}
 
 rt::AnimationClip ClipOf(const json& node, const char* key, rt::AnimationClip fallback) {
   const json& c = Section(node, key);
@@ -88,11 +79,7 @@ void StartPlayButton::onButtonClicked() {
   startPlay();
 }
 
-Item_Collection& PemoCollection() {
-  static Item_Collection pemo;
-  pemo.CollectionName = ZUPType::PEMO;
-  return pemo;
-}
+Item_Collection& PemoCollection() { return *LoadEconomyItems().Collection(ZUPType::PEMO); }
 
 rt::Camera& AddGameCamera(rt::Scene& scene, const json& screen) {
   auto& camObject = scene.CreateObject("Main Camera");
@@ -180,6 +167,8 @@ void SetUpAnimalController(MiniGameAnimalController& game, const json& data, con
   const json& ctl = Section(data, "controller");
   game.maxTime = ctl.value("maxTime", 60);
   game.startLife = ctl.value("startLife", 3);
+  // The player's real totals and stocks, also when the game is the first scene of the run.
+  SetUpEconomyManagers();
   game.pemoCollectionData = &PemoCollection();
   game.pemoCoinTemplate = templates.pemoCoin;
 }
@@ -256,6 +245,17 @@ AnimalScreen AddAnimalScreen(rt::Scene& scene, PrefabStore& store, MiniGameAnima
   hud._imageAndBlink = &warning;
   game.OnDangerTimeStarted.AddListener([&hud] { hud.StartDanger(); });
   game.OnDangerTimeFinished.AddListener([&hud] { hud.StopDanger(); });
+
+  // The power-ups: pressable only in play, hidden once the game is over.
+  out.powerUps = &AddPowerUpWindow(scene, canvas.transform(), Section(data, "powerUps"), LoadEconomyItems());
+  auto* powerUpGroup = out.powerUps->gameObject().GetComponent<rt::CanvasGroup>();
+  auto showPowerUps = [powerUpGroup](float alpha, bool pressable) {
+    powerUpGroup->alpha = alpha;
+    powerUpGroup->interactable = powerUpGroup->blocksRaycasts = pressable;
+  };
+  showPowerUps(0.6f, false);
+  game.OnGameStatePlayEvent.AddListener([showPowerUps] { showPowerUps(1.0f, true); });
+  game.OnGameStateEndEvent.AddListener([showPowerUps] { showPowerUps(0.0f, false); });
 
   AddAnimalEndOfGame(scene, game, hud, canvas.transform(), Section(data, "endOfGame"), gameID);
   return out;

@@ -16,6 +16,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/runtime/Pool.h"
 #include "platform/runtime/Scene.h"
+#include "scenes/SceneData.h"
 #include "scenes/SceneParts.h"
 #include "shared/SharedTypes.h"
 
@@ -26,6 +27,7 @@ class MiniGame_SendScore;
 class View_MiniGame;
 class View_MiniGame_KuraKura;
 class ChangeImageAndBlink;
+class View_PowerUpWindow;
 class intEvent;
 
 namespace rt {
@@ -40,9 +42,8 @@ class UIPanel;
 
 namespace scenes {
 
-// Designer-value readers: a missing or malformed value gives the fallback.
-const nlohmann::json& Section(const nlohmann::json& data, const char* key);
-rt::Vec2 Vec2Of(const nlohmann::json& node, const char* key, rt::Vec2 fallback);
+// Designer-value reader (Section and Vec2Of are in SceneData.h): a missing or malformed
+// value gives the fallback.
 rt::AnimationClip ClipOf(const nlohmann::json& node, const char* key, rt::AnimationClip fallback);
 
 // A two-state machine: idle (looping) and a one-shot hit that returns to idle.
@@ -73,8 +74,8 @@ class StartPlayButton : public View_Button {
   bool pressed_ = false;
 };
 
-// The mascot's collection record that every game's mascot-coin chance reads (kept for the
-// whole process; the collection of scanned kinds counts it).
+// The mascot's collection record that every game's mascot-coin chance reads: the album's
+// record of PEMO for this program run.
 Item_Collection& PemoCollection();
 
 // The game's portrait orthographic camera, tagged "MainCamera", from the "screen" section.
@@ -103,7 +104,7 @@ struct AnimalSceneBase {
 AnimalSceneBase BeginAnimalScene(rt::Scene& scene, const std::string& dataFile);
 
 // Sets the controller's shared scene values from the "controller" section (maxTime,
-// startLife) and the mascot coin.
+// startLife) and the mascot coin, after setting up the collection and power-up managers.
 void SetUpAnimalController(MiniGameAnimalController& game, const nlohmann::json& data,
                            const SharedTemplates& templates);
 
@@ -147,9 +148,11 @@ struct AnimalScreen {
   View_MiniGame_KuraKura* hud = nullptr;  // HUD and result panel
   StartPlayButton* start = nullptr;       // on the object "StartButton"
   ChangeImageAndBlink* timeWarning = nullptr;
+  View_PowerUpWindow* powerUps = nullptr;  // on the object "PowerUpWindow"
 };
-// Builds the background ("background"), the HUD ("hud"), the intro ("intro") and the end of
-// the game ("endOfGame"), scores sent under `gameID`.
+// Builds the background ("background"), the HUD ("hud"), the intro ("intro"), the power-up
+// buttons ("powerUps", pressable only in play) and the end of the game ("endOfGame"), scores
+// sent under `gameID`.
 AnimalScreen AddAnimalScreen(rt::Scene& scene, PrefabStore& store, MiniGameAnimalController& game,
                              const nlohmann::json& data, GameID gameID);
 

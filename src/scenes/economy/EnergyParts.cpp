@@ -5,6 +5,7 @@
 #include "economy/energy/EnergySO.h"
 #include "economy/energy/NotificationSettings.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/Trace.h"
 
 namespace scenes {
 
@@ -30,6 +31,7 @@ EnergyParts AddEnergy(rt::Scene& scene, const nlohmann::json& data) {
   counter.onLivesChanged.AddListener([&manager](const rt::LivesStatus& s) { manager.OnLivesChanged(s); });
   counter.onTimeToNextLifeChanged.AddListener([&manager](const std::string& t) { manager.OnTimeToNextLifeChanged(t); });
   counter.onMaxLivesChanged.AddListener([&manager](int max) { manager.OnMaxLivesChanged(max); });
+  counter.onLivesChanged.AddListener([](const rt::LivesStatus& s) { rt::Trace::Emit("energy", {{"value", s.lives}}); });
   return {&counter, &manager};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Scene glue of energy: the lives counter with the designer's values and its all-units-back
-// notice, and the energy manager attached to the counter's three notifications.
+// notice, and the energy manager attached to the counter's three notifications; every
+// change of the units is traced as "energy".
 #include <nlohmann/json.hpp>
 
 #include "economy/energy/EnergyManager.h"

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "economy/Item_Collection.h"
 #include "minigame/animals/Ball.h"
 #include "minigame/animals/EdgeArea.h"
 #include "minigame/animals/MiniGameController_KuraKura.h"
@@ -20,8 +19,6 @@
 namespace scenes {
 
 using nlohmann::json;
-
-Item_Collection& KuraKuraPemoCollection() { return PemoCollection(); }
 
 void BuildKuraKuraScene(rt::Scene& scene) {
   const AnimalSceneBase base = BeginAnimalScene(scene, "minigame/kurakura.json");

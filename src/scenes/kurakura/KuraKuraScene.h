@@ -4,18 +4,12 @@
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Scene.h"
 
-class Item_Collection;
-
 namespace scenes {
 
 inline constexpr const char* kKuraKuraScene = "06-MiniGame_Animal_KuraKura";
 
 void BuildKuraKuraScene(rt::Scene& scene);
 void RegisterKuraKuraScene(rt::SceneManager& scenes);
-
-// The mascot's collection record that the game's mascot-coin chance reads (kept for the
-// whole process; the collection of scanned kinds counts it).
-Item_Collection& KuraKuraPemoCollection();
 
 // Headless play: a bot that presses start after the intro and moves the paddle under the
 // ball through the "Horizontal" input axis.

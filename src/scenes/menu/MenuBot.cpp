@@ -15,6 +15,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui_panels/Panels.h"
+#include "scenes/menu/BotHands.h"
 #include "scenes/menu/LeaderboardScene.h"
 #include "scenes/scan/ScanScene.h"
 #include "scenes/shell/ShellScenes.h"
@@ -22,7 +23,6 @@
 namespace scenes {
 namespace {
 
-constexpr int kWidth = 720, kHeight = 1280;
 constexpr float kPause = 0.35f;  // between two actions, as long as a panel takes to appear
 
 class MenuBot : public rt::Component {
@@ -37,17 +37,7 @@ class MenuBot : public rt::Component {
     // Answers take wall time however fast the frames run, so the bot gives up by the clock.
     if (std::chrono::steady_clock::now() - started_ > std::chrono::duration<double>(plan.giveUpSeconds))
       return Fail("the home scene was not reached in time");
-    auto& in = rt::Input::Get();
-    if (release_) {
-      release_();
-      release_ = nullptr;
-      wait_ = kPause;
-      return;
-    }
-    if (wait_ > 0) {
-      wait_ -= dt;
-      return;
-    }
+    if (!hands_.Ready(dt, kPause)) return;
     auto& scenes = rt::Engine::Get().scenes();
     if (scenes.GetSceneByName(kLoadingScene)) return;  // a scene change is under way
     if (scenes.GetSceneByName(kScanScene) && scenes.LoadedScenes().size() == 1) {
@@ -55,15 +45,12 @@ class MenuBot : public rt::Component {
       finished = true;
       return;
     }
-    rt::LayoutWidgets(scenes, kWidth, kHeight, widgets_);
+    hands_.Look(scenes);
     // A person waits for a panel to finish appearing or going before pressing anything.
-    for (const rt::WidgetBox& w : widgets_)
-      if (auto* p = w.object->GetComponent<rt::UIPanel>();
-          p && (p->state() == rt::UIPanel::State::Showing || p->state() == rt::UIPanel::State::Hiding))
-        return;
+    if (hands_.PanelMoving()) return;
     if (scenes.GetSceneByName(kLeaderboardScene)) return Leaderboard(dt);
     // An open province list covers the form until a row is chosen.
-    for (const rt::WidgetBox& w : widgets_)
+    for (const rt::WidgetBox& w : hands_.widgets())
       if (auto* d = w.object->GetComponent<rt::Dropdown>(); d && d->IsExpanded()) {
         ChooseRow(*d);
         return;
@@ -84,9 +71,8 @@ class MenuBot : public rt::Component {
       if (Fill("LoginName", "LoginProvince")) return;
       if (++logins_ > 3) return Fail("the login did not succeed");
       // Return presses the form's main button, as a desktop player would.
-      in.PressKey(rt::KeyCode::Return);
-      release_ = [&in] { in.ReleaseKey(rt::KeyCode::Return); };
-      wait_ = kPause;
+      hands_.PressKey(rt::KeyCode::Return);
+      hands_.Wait(kPause);
       return;
     }
     if (Tap(plan.player.empty() ? "OfflineButton" : "OnlineButton")) return;
@@ -99,39 +85,12 @@ class MenuBot : public rt::Component {
     rt::Log::Warning("Bot: " + failure);
   }
 
-  // A widget a person can see and reach: fully shown, and the topmost thing at its centre.
-  const rt::WidgetBox* Visible(const std::string& name) const {
-    for (const rt::WidgetBox& w : widgets_) {
-      if (w.object->name() != name || w.alpha < 0.99f || !w.blocksRaycasts || !w.groupsInteractable) continue;
-      if (w.clipped && !w.clip.Contains(w.rect.center())) continue;
-      rt::HitResult hit = rt::HitTest(widgets_, w.rect.center());
-      if (!hit.widget) continue;
-      for (rt::Transform* t = &hit.widget->transform(); t; t = t->parent())
-        if (&t->gameObject() == w.object) return &w;
-    }
-    return nullptr;
-  }
-
+  const rt::WidgetBox* Visible(const std::string& name) const { return hands_.Visible(name); }
   template <class T>
   T* Component(const std::string& name) const {
-    const rt::WidgetBox* w = Visible(name);
-    return w ? w->object->GetComponent<T>() : nullptr;
+    return hands_.Component<T>(name);
   }
-
-  bool TapAt(rt::Vec2 at) {
-    auto& in = rt::Input::Get();
-    in.PointerMove(at);
-    in.PointerDown(at);
-    release_ = [&in, at] { in.PointerUp(at); };
-    return true;
-  }
-
-  bool Tap(const std::string& name) {
-    const rt::WidgetBox* w = Visible(name);
-    if (!w) return false;
-    if (auto* s = w->object->GetComponent<rt::Selectable>(); s && !s->IsInteractable()) return false;
-    return TapAt(w->rect.center());
-  }
+  bool Tap(const std::string& name) { return hands_.Tap(name); }
 
   // Types the player's name and chooses the province; false once both are in.
   bool Fill(const std::string& fieldName, const std::string& listName) {
@@ -141,14 +100,14 @@ class MenuBot : public rt::Component {
       if (!field->isFocused()) return Tap(fieldName);
       in.PressEditKey(rt::EditKey::SelectAll);
       in.TypeText(plan.player);
-      wait_ = kPause;
+      hands_.Wait(kPause);
       return true;
     }
     auto* list = Component<rt::Dropdown>(listName);
     if (!list) return false;
     if (list->captionText() == plan.province) return false;
     if (list->options.size() <= 1) {  // the province list has not arrived yet
-      wait_ = kPause;
+      hands_.Wait(kPause);
       return true;
     }
     return Tap(listName);
@@ -158,28 +117,26 @@ class MenuBot : public rt::Component {
     rt::ScrollRect* rows = list.list();
     if (!rows) return false;
     const std::string suffix = ": " + plan.province;
-    for (const rt::WidgetBox& w : widgets_) {
+    for (const rt::WidgetBox& w : hands_.widgets()) {
       const std::string& n = w.object->name();
       if (n.size() < suffix.size() || n.compare(n.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
       if (w.object->transform().parent() != &rows->transform()) continue;
       const rt::WidgetBox* view = nullptr;
-      for (const rt::WidgetBox& v : widgets_)
+      for (const rt::WidgetBox& v : hands_.widgets())
         if (v.object == &rows->gameObject()) view = &v;
       if (!view) return false;
       // Scroll with the wheel until the row is wholly in view, then tap it.
       if (w.rect.y < view->rect.y) return Wheel(view->rect.center(), -2);
       if (w.rect.y + w.rect.height > view->rect.y + view->rect.height) return Wheel(view->rect.center(), 2);
-      return TapAt(w.rect.center());
+      return hands_.TapAt(w.rect.center());
     }
     Fail("no province '" + plan.province + "' in the list");
     return true;
   }
 
   bool Wheel(rt::Vec2 at, float notches) {
-    auto& in = rt::Input::Get();
-    in.PointerMove(at);
-    in.Scroll(notches);
-    wait_ = 0.1f;
+    hands_.Wheel(at, notches);
+    hands_.Wait(0.1f);
     return true;
   }
 
@@ -217,9 +174,7 @@ class MenuBot : public rt::Component {
     boardTimer_ = 0;
   }
 
-  std::vector<rt::WidgetBox> widgets_;
-  std::function<void()> release_;
-  float wait_ = 0.5f;
+  BotHands hands_;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   int logins_ = 0;
   bool leaderboardSeen_ = false;

@@ -1,5 +1,7 @@
 #include "scenes/scan/ScanScene.h"
 
+#include "scenes/scan/ScanScreen.h"
+
 #include <memory>
 #include <string>
 
@@ -66,26 +68,6 @@ class ScanTracer : public rt::Component {
 
  private:
   rt::Ref<rt::GameObject> placed_;
-};
-
-// The hint shown while no card is found.
-class ScanHint : public rt::Component {
- public:
-  void OnEnable() override {
-    ARRasaEventManager::OnRasaImageTrackedEvent.Subscribe(this, &ScanHint::OnFound);
-    ARRasaEventManager::OnRasaImageLostTrackedEvent.Subscribe(this, &ScanHint::OnLost);
-  }
-  void OnDisable() override {
-    ARRasaEventManager::OnRasaImageTrackedEvent.Unsubscribe(this, &ScanHint::OnFound);
-    ARRasaEventManager::OnRasaImageLostTrackedEvent.Unsubscribe(this, &ScanHint::OnLost);
-  }
-  void OnFound(const std::string&) { Show(false); }
-  void OnLost() { Show(true); }
-
- private:
-  void Show(bool shown) {
-    if (auto* t = gameObject().GetComponent<rt::Text>()) t->SetEnabled(shown);
-  }
 };
 
 // Appear (POPUP) -> Idle (loops); the "interaction" trigger plays Interaction (INTERACTION)
@@ -172,33 +154,10 @@ void BuildScanScene(rt::Scene& scene) {
     target.AddComponent<ScanTracer>().scan = &scan;
   }
 
-  // The UI: a hint while nothing is found, and the way back to the menu.
+  // The screen over the picture.
   auto& ui = scene.CreateObject("UI Canvas");
   ui.AddComponent<rt::Canvas>().sortingOrder = 10;
-  auto& hint = scene.CreateObject("Hint", &ui.transform());
-  auto& hintRect = hint.AddComponent<rt::RectTransform>();
-  hintRect.anchorMin = hintRect.anchorMax = {0.5f, 0};
-  hintRect.anchoredPosition = {0, 140};
-  hintRect.sizeDelta = {660, 90};
-  auto& hintText = hint.AddComponent<rt::Text>();
-  hintText.text = texts.value("hint", std::string("Arahkan kamera ke kartu"));
-  hintText.fontSize = 40;
-  hint.AddComponent<ScanHint>();
-
-  auto& backButton = scene.CreateObject("Back_Button", &ui.transform());
-  auto& backRect = backButton.AddComponent<rt::RectTransform>();
-  backRect.anchorMin = backRect.anchorMax = {0, 1};
-  backRect.anchoredPosition = {90, -90};
-  backRect.sizeDelta = {120, 120};
-  backButton.AddComponent<rt::Image>().sprite = rt::Sprite("button_back");
-  auto& button = backButton.AddComponent<rt::Button>();
-  const std::string menu = data.value("menuScene", std::string("01-Menu_Login"));
-  const std::string sceneName = scene.name();
-  button.onClick.AddListener([menu, sceneName] {
-    AudioManager::PlaySFX("sfx_button");
-    if (auto* tracker = rt::ImageTargetService::Find()) tracker->SetCameraOn(false);
-    SceneController::GoToSceneAsync(sceneName, menu, true);
-  });
+  BuildScanScreen(scene, ui.transform(), data);
 }
 
 void RegisterScanScene(rt::SceneManager& scenes) { scenes.Register(kScanScene, BuildScanScene); }

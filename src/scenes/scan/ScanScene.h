@@ -1,7 +1,7 @@
 #pragma once
 // The scan scene "02-AR-Scan", built from assets/ar/scan.json: the camera picture, one scan
-// manager per image target carrying its character from the pool, the sounds, a hint while
-// nothing is found and a way back to the menu.
+// manager per image target carrying its character from the pool, the sounds, and the scan
+// screen over it (ScanScreen.h).
 #include "platform/runtime/Scene.h"
 
 namespace scenes {

@@ -3,6 +3,7 @@
 #include "platform/input/Input.h"
 #include "platform/runtime/HeadlessDriver.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui_panels/Panels.h"
 
 struct PanelsTest : ::testing::Test {
@@ -88,4 +89,34 @@ TEST_F(PanelsTest, ButtonSoundsFollowTheMasterVolume) {
   sounds.Play("sfx_button");
   ASSERT_EQ(played.size(), 1u);
   EXPECT_FLOAT_EQ(played[0].second, 0.5f);
+}
+
+TEST_F(PanelsTest, APanelWithAMoveDirectionComesFromThatSideAndGoesBackToIt) {
+  auto& o = scene->CreateObject("Page", nullptr, false);
+  auto& rect = o.AddComponent<rt::RectTransform>();
+  rect.anchoredPosition = {10, 20};
+  auto& page = o.AddComponent<rt::UIPanel>();
+  page.moveDirection = rt::UIPanel::MoveDirection::Right;
+  page.moveDistance = 700;
+  o.SetActive(true);
+  page.Show();
+  EXPECT_FLOAT_EQ(rect.anchoredPosition.x, 710) << "starts off to the right";
+  driver.RunFor(0.1);
+  EXPECT_LT(rect.anchoredPosition.x, 710);
+  EXPECT_GT(rect.anchoredPosition.x, 10);
+  driver.RunFor(0.3);
+  EXPECT_FLOAT_EQ(rect.anchoredPosition.x, 10);
+  EXPECT_FLOAT_EQ(rect.anchoredPosition.y, 20);
+
+  page.moveDirection = rt::UIPanel::MoveDirection::Left;
+  page.Hide();
+  driver.RunFor(0.3);
+  EXPECT_FLOAT_EQ(rect.anchoredPosition.x, -690) << "leaves to the left";
+
+  // Without a direction it only fades, at its place.
+  page.moveDirection = rt::UIPanel::MoveDirection::None;
+  page.Show();
+  EXPECT_FLOAT_EQ(rect.anchoredPosition.x, 10);
+  driver.RunFor(0.3);
+  EXPECT_FLOAT_EQ(rect.anchoredPosition.x, 10);
 }

@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "GameRun.h"
+#include "StoreTestSupport.h"
 #include "economy/Item_Collection.h"
+#include "platform/store/SaveStore.h"
 #include "minigame/MiniGameAnimalController.h"
 #include "scenes/animalkit/AnimalKit.h"
 #include "scenes/kupukupu/KupuKupuScene.h"
 
 namespace {
 
-GameRun Play(std::uint64_t seed, bool bot, double maxSeconds = 3000) {
-  return PlayGame(scenes::RegisterKupuKupuScene, scenes::kKupuKupuScene, bot ? scenes::AttachKupuKupuBot : nullptr, seed, maxSeconds);
+GameRun Play(std::uint64_t seed, bool bot, double maxSeconds = 3000,
+             const std::function<void(rt::Engine&)>& prepare = {}) {
+  return PlayGame(scenes::RegisterKupuKupuScene, scenes::kKupuKupuScene, bot ? scenes::AttachKupuKupuBot : nullptr, seed,
+                  maxSeconds, prepare);
 }
 
 TEST(KupuKupuScene, BotGamesAreDeterministicAndEndByTimeWithAPositiveScore) {
@@ -43,13 +48,15 @@ TEST(KupuKupuScene, WithTheButterflyLeftWhereItStartsTheBeesEndTheGameByLives) {
 }
 
 TEST(KupuKupuScene, TheMascotGroupAppearsInSomeGamesOnlyOnceTheMascotHasBeenCollected) {
-  Item_Collection& pemo = scenes::PemoCollection();
-  const int saved = pemo.CollectionTotal.Value();
   int withMascot = 0;
   for (int total : {0, 1}) {
-    pemo.CollectionTotal.SetValue(total);
+    // The guest's album as the device keeps it: the game reads the mascot's real total.
+    store_test::ScratchDir device;
+    auto prepare = [&](rt::Engine& engine) {
+      engine.AddService<rt::SaveStore>(device.path()).SetInt("0_TotalCollect_PEMO", total);
+    };
     for (std::uint64_t seed = 1; seed <= 6; ++seed) {
-      GameRun g = Play(seed, true, 40);
+      GameRun g = Play(seed, true, 40, prepare);
       int mascotGroups = 0;
       for (auto& e : g.events)
         if (e["event"] == "group_placed" && e["kind"] == "pemo") {
@@ -63,7 +70,6 @@ TEST(KupuKupuScene, TheMascotGroupAppearsInSomeGamesOnlyOnceTheMascotHasBeenColl
       withMascot += mascotGroups;
     }
   }
-  pemo.CollectionTotal.SetValue(saved);
   EXPECT_GE(withMascot, 3) << "101 in 300 per group from the fifth on";
 }
 
