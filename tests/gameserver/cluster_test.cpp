@@ -4,7 +4,10 @@
 // the others keep serving; PostgreSQL stopped and started again under load loses nothing
 // acknowledged and counts nothing refused.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -414,7 +417,7 @@ TEST_F(Cluster, ReusePortLetsProcessesShareOneAddress) {
 class PrivatePostgres {
  public:
   PrivatePostgres() : dir_(MakeTempDir("pg")) {
-    port_ = 56000 + static_cast<int>(getpid() % 2000);
+    port_ = UnusedPort();
     Start();
   }
   ~PrivatePostgres() {
@@ -442,6 +445,22 @@ class PrivatePostgres {
                                      GLINTMASK_SOURCE_DIR "/scripts/start-postgres"};
     argv.insert(argv.end(), args.begin(), args.end());
     return RunCommand(argv, 120000);
+  }
+  // A port no one listens on now: the kernel's pick for a socket bound to port 0, let go again
+  // for PostgreSQL to take (a fixed guess from the process id collided with other listeners).
+  static int UnusedPort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    int port = 0;
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+      port = ntohs(addr.sin_port);
+    if (fd >= 0) close(fd);
+    if (port == 0) throw std::runtime_error("no free port for the private PostgreSQL");
+    return port;
   }
   fs::path dir_;
   int port_;
