@@ -10,10 +10,13 @@
 #include <pthread.h>
 #include <thread>
 
+#include "access_log.hpp"
 #include "admin.hpp"
 #include "game_rules.hpp"
 #include "game_service.hpp"
 #include "http_server.hpp"
+#include "metrics.hpp"
+#include "server_routes.hpp"
 #include "storage.hpp"
 
 #ifndef GLINTMASK_SERVER_VERSION
@@ -39,6 +42,7 @@ std::filesystem::path DefaultDataDir() {
 
 struct Settings {
   std::string listen = "127.0.0.1:8642";
+  bool reuse_port = false;
   std::string database;
   std::string data_dir;
   std::size_t top = 100;
@@ -61,6 +65,9 @@ struct Settings {
   double registrations_per_hour = ServiceOptions{}.registrations_per_hour;
   double failed_logins_per_address = ServiceOptions{}.failed_logins_per_minute_per_address;
   double failed_logins_per_name = ServiceOptions{}.failed_logins_per_minute_per_name;
+  double scores_per_minute_per_player = ServiceOptions{}.scores_per_minute_per_player;
+  std::string access_log;
+  std::string metrics_listen;
 
   std::filesystem::path DataDir() const { return data_dir.empty() ? DefaultDataDir() : std::filesystem::path(data_dir); }
   std::string DatabaseUrl() const {
@@ -127,6 +134,7 @@ int Serve(const Settings& s) {
   so.registrations_per_hour = s.registrations_per_hour;
   so.failed_logins_per_minute_per_address = s.failed_logins_per_address;
   so.failed_logins_per_minute_per_name = s.failed_logins_per_name;
+  so.scores_per_minute_per_player = s.scores_per_minute_per_player;
   auto clock = MakeClock(s);
 
   // Signals are taken by one thread with sigwait; every other thread inherits the blocked mask.
@@ -134,8 +142,18 @@ int Serve(const Settings& s) {
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGHUP);  // reopens the access log (log rotation)
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
+
+  std::string metrics_host;
+  int metrics_port = 0;
+  if (!s.metrics_listen.empty() && !ParseListenAddress(s.metrics_listen, metrics_host, metrics_port))
+    throw UsageError("--metrics-listen takes HOST:PORT: " + s.metrics_listen);
+
+  // Opened before the database, so that a path that cannot be written is told at once.
+  std::unique_ptr<AccessLog> access_log;
+  if (!s.access_log.empty()) access_log = std::make_unique<AccessLog>(s.access_log);
 
   auto storage = OpenStorage(s.DatabaseUrl(), 8);
   storage->HoldExclusively();
@@ -146,6 +164,7 @@ int Serve(const Settings& s) {
   HttpOptions ho;
   ho.host = host;
   ho.port = port;
+  ho.reuse_port = s.reuse_port;
   ho.threads = s.threads;
   ho.max_body = s.max_body;
   ho.max_connections = s.max_connections;
@@ -157,17 +176,42 @@ int Serve(const Settings& s) {
   ho.rate_limit = s.rate_limit;
   ho.rate_burst = s.rate_burst;
   ho.public_url = s.public_url;
-  HttpServer http(service, ho);
+  ServerMetrics metrics(service, GLINTMASK_SERVER_VERSION);
+  ho.observer = [&metrics, log = access_log.get()](const RequestRecord& r) {
+    metrics.Observe(r);
+    if (log) log->Write(r);
+  };
+  if (access_log) metrics.SetAccessLogDropGauge([log = access_log.get()] { return log->Dropped(); });
+  HttpServer http(MakeServerRouter(service, ApiOptions{s.public_url}, metrics), ho);
+  metrics.SetConnectionGauge([&http] { return http.OpenConnections(); });
   http.Bind();
+  // An address of this process's own for the metrics: processes that share one address
+  // (--reuse-port) are each scraped there, not whichever one takes a connection.
+  std::unique_ptr<HttpServer> metrics_http;
+  if (!s.metrics_listen.empty()) {
+    Router metrics_router;
+    InstallMetricsRoute(metrics_router, metrics);
+    HttpOptions mo;
+    mo.host = metrics_host;
+    mo.port = metrics_port;
+    mo.threads = 1;
+    mo.blocking_threads = 1;
+    mo.rate_limit = 0;
+    metrics_http = std::make_unique<HttpServer>(std::move(metrics_router), mo);
+    metrics_http->StartInBackground();
+    std::fprintf(stderr, "%s: metrics on %s\n", kProgram, metrics_http->Address().c_str());
+  }
 
   std::atomic<bool> done{false};
   std::thread signal_thread([&] {
     timespec tick{0, 200'000'000};
     while (!done.load()) {
       int sig = sigtimedwait(&signals, nullptr, &tick);
+      if (sig == SIGHUP && access_log) access_log->Reopen();
       if (sig == SIGINT || sig == SIGTERM) {
         std::fprintf(stderr, "%s: stopping\n", kProgram);
         http.Stop();
+        if (metrics_http) metrics_http->Stop();
         return;
       }
     }
@@ -194,6 +238,9 @@ int RunCli(int argc, char** argv) {
   CLI::App app{"glintmask-server: the game server of glintmask (HTTP API under /api/)", kProgram};
   app.set_version_flag("--version", GLINTMASK_SERVER_VERSION);
   app.add_option("--listen", s.listen, "Address to serve on, HOST:PORT (port 0 picks a free one)")->capture_default_str();
+  app.add_flag("--reuse-port", s.reuse_port,
+               "Share the listening address with other server processes started with it (SO_REUSEPORT); "
+               "they need one PostgreSQL database");
   app.add_option("--database", s.database, "sqlite:PATH or postgres://... (default: sqlite:DATA_DIR/glintmask.db)");
   app.add_option("--data-dir", s.data_dir, "Folder of the default database and the banner images (default: " +
                                                DefaultDataDir().string() + ")");
@@ -236,6 +283,12 @@ int RunCli(int argc, char** argv) {
   per_address("--register-limit", s.registrations_per_hour, "Registrations an hour from one client address (0: no limit)");
   per_address("--login-fail-limit", s.failed_logins_per_address, "Failed logins a minute from one client address (0: no limit)");
   per_address("--login-fail-limit-per-name", s.failed_logins_per_name, "Failed logins a minute for one name (0: no limit)");
+  per_address("--score-limit", s.scores_per_minute_per_player,
+              "Score submissions a minute for one player; more are refused with too_many_scores (0: no limit)");
+  app.add_option("--metrics-listen", s.metrics_listen,
+                 "Also answer /metrics on this address of its own, HOST:PORT (each process of a --reuse-port group)");
+  app.add_option("--access-log", s.access_log,
+                 "Write one JSON line per request to this file, or to standard output with - (default: none)");
   app.add_option("--fake-now", s.fake_now, "Start the clock at this time (tests)")->group("");
   app.add_option("--event-cache-ms", s.event_cache_ms, "How long the event list is reused (tests)")->group("")->check(CLI::NonNegativeNumber);
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -33,7 +34,11 @@ Answer JsonAnswer(std::string body) {
 
 Answer Render(const Json& j) { return JsonAnswer(j.dump(-1, ' ', false, Json::error_handler_t::replace)); }
 
-Answer Rejected(const Rejection& r) { return Render(Envelope(false, r.code, r.message)); }
+Answer Rejected(const Rejection& r) {
+  Answer a = Render(Envelope(false, r.code, r.message));
+  a.code = r.code;
+  return a;
+}
 
 Json ProfileJson(const PlayerRow& p) {
   Json j;
@@ -72,6 +77,7 @@ const char* ContentTypeOf(const std::string& ext) {
 Answer GameService::Failure(int http_status, const std::string& code, const std::string& message) {
   Answer a = Render(Envelope(false, code, message));
   a.http_status = http_status;
+  a.code = code;
   return a;
 }
 
@@ -84,7 +90,8 @@ GameService::GameService(std::unique_ptr<Storage> storage, std::shared_ptr<const
       registrations_(options_.registrations_per_hour / 3600.0, options_.registrations_per_hour),
       failed_logins_by_address_(options_.failed_logins_per_minute_per_address / 60.0,
                                 options_.failed_logins_per_minute_per_address),
-      failed_logins_by_name_(options_.failed_logins_per_minute_per_name / 60.0, options_.failed_logins_per_minute_per_name) {}
+      failed_logins_by_name_(options_.failed_logins_per_minute_per_name / 60.0, options_.failed_logins_per_minute_per_name),
+      scores_by_player_(options_.scores_per_minute_per_player / 60.0, options_.scores_per_minute_per_player) {}
 
 GameService::~GameService() { Stop(); }
 
@@ -93,7 +100,16 @@ void GameService::Start() {
   tokens_.Load();
   if (options_.score_auth == ScoreAuth::Optional)
     std::fprintf(stderr, "glintmask-server: scores without a sign-in token are accepted (--score-auth optional)\n");
-  boards_.Load(clock_->Now());
+  if (std::unique_ptr<ScoreFeed> feed = storage_->OpenScoreFeed()) {
+    // Other server processes share the database: the boards load through the feed, so that the
+    // feed knows what they hold and pushes or catches up everything after it.
+    sync_ = std::make_unique<RankSync>(std::move(feed), storage_->OpenScoreFeed(),
+                                       [this](const std::vector<ScoreRow>& rows) { ApplyScoresOfOthers(rows); });
+    boards_.Load(clock_->Now(), [&](const std::function<void(const ScoreRow&)>& fn) { sync_->Load(fn); });
+    sync_->Start();
+  } else {
+    boards_.Load(clock_->Now());
+  }
   writer_ = std::make_unique<ScoreWriter>(*storage_, boards_);
 #if defined(__GLIBC__)
   // Loading sorted every score once; give the memory of that back rather than hold it for good.
@@ -103,6 +119,24 @@ void GameService::Start() {
 
 void GameService::Stop() {
   if (writer_) writer_->Stop();
+  if (sync_) sync_->Stop();
+}
+
+void GameService::ApplyScoresOfOthers(const std::vector<ScoreRow>& rows) {
+  // Players registered through other processes, looked up together.
+  std::vector<std::int64_t> unknown;
+  for (const ScoreRow& s : rows)
+    if (!players_.Get(s.player_id)) unknown.push_back(s.player_id);
+  std::sort(unknown.begin(), unknown.end());
+  unknown.erase(std::unique(unknown.begin(), unknown.end()), unknown.end());
+  try {
+    for (const PlayerRow& p : storage_->FindPlayers(unknown)) players_.Put(p);
+  } catch (const StorageError& e) {
+    // Ranked all the same; their rows show the names once the players are next looked up.
+    std::fprintf(stderr, "glintmask-server: %zu player(s) of other processes' scores are unknown for now: %s\n",
+                 unknown.size(), e.what());
+  }
+  boards_.OnScoresCommitted(rows);
 }
 
 std::int64_t GameService::MaxScore(int game_id) const {
@@ -220,16 +254,22 @@ Answer GameService::Leaderboard(const Form& form) {
 
 void GameService::SubmitScore(const Form& form, std::function<void(Answer)> done) {
   auto checked = CheckScoreForm(form);
-  if (auto* refused = std::get_if<Answer>(&checked)) return done(std::move(*refused));
-  writer_->SubmitAsync(std::get<ScoreRow>(checked), [done = std::move(done)](const ScoreRow& stored, std::exception_ptr error) {
+  if (auto* refused = std::get_if<Answer>(&checked)) {
+    score_outcomes_.CountRefused(refused->code);
+    return done(std::move(*refused));
+  }
+  writer_->SubmitAsync(std::get<ScoreRow>(checked), [this, done = std::move(done)](const ScoreRow& stored, std::exception_ptr error) {
     if (error) {
       try {
         std::rethrow_exception(error);
       } catch (const std::exception& e) {
         std::fprintf(stderr, "glintmask-server: score refused: %s\n", e.what());
       }
-      return done(Failure(500, "internal_error", "internal error"));
+      // Nothing of the score was stored: the player may send it again.
+      score_outcomes_.CountRefused("storage_unavailable");
+      return done(Failure(503, "storage_unavailable", "the score was not stored: the database is unavailable; send it again"));
     }
+    score_outcomes_.CountAccepted();
     Json j = Envelope(true, "200", "score saved");
     j["id_score"] = std::to_string(stored.id);
     done(Render(j));
@@ -253,6 +293,10 @@ std::variant<ScoreRow, Answer> GameService::CheckScoreForm(const Form& form) {
     }
   if (token ? !tokens_.Matches(id, *token) : options_.score_auth == ScoreAuth::Required)
     return Rejected({"invalid_token", "sign in again to send scores"});
+  // Charged only for a score that passed every other check, so that nobody can use up another
+  // player's allowance with made-up submissions.
+  if (scores_by_player_.Enabled() && !scores_by_player_.Allow(std::to_string(id)))
+    return Rejected({"too_many_scores", "too many scores in a minute; wait a moment and send it again"});
   return ScoreRow{0, id, game, score, clock_->Now()};
 }
 

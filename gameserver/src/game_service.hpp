@@ -15,7 +15,9 @@
 #include "clock.hpp"
 #include "leaderboards.hpp"
 #include "player_directory.hpp"
+#include "rank_sync.hpp"
 #include "rate_limiter.hpp"
+#include "score_counters.hpp"
 #include "score_writer.hpp"
 #include "sign_in.hpp"
 #include "storage.hpp"
@@ -48,12 +50,15 @@ struct ServiceOptions {
   // How long an ID that names no player is answered from memory before the database is asked
   // again (a player registered through another server on the same database shows after it).
   TimeUs unknown_player_cache_us = 5 * kMicrosPerSecond;
+  // Score submissions a minute for one player (bursts of as many); <= 0: no limit.
+  double scores_per_minute_per_player = 0;
 };
 
 struct Answer {
   int http_status = 200;
   std::string body;
   std::string content_type = "application/json; charset=utf-8";
+  std::string code;  // the envelope's code of a refusal; empty on success
 };
 
 class GameService {
@@ -97,12 +102,19 @@ class GameService {
   std::int64_t MaxScore(int game_id) const;
   Storage& GetStorage() { return *storage_; }
   Leaderboards& Boards() { return boards_; }
+  const ScoreCounters& ScoreOutcomes() const { return score_outcomes_; }
+  const PlayerDirectory& Players() const { return players_; }
+  TimeUs Now() const { return clock_->Now(); }
+  // What keeps the boards current with other processes' scores; null on a database of one process.
+  const RankSync* Sync() const { return sync_.get(); }
   // Forget the cached event list (after an admin change in the same process).
   void InvalidateEvents();
   std::optional<EventRow> ActiveEvent(TimeUs now);
 
  private:
   std::optional<PlayerRow> KnownPlayer(std::int64_t id);
+  // Scores committed by other processes: their players are learnt, then the boards take them.
+  void ApplyScoresOfOthers(const std::vector<ScoreRow>& rows);
   // The profile of a player with a new sign-in token, as login and registration answer it.
   Answer SignedIn(const PlayerRow& player, const char* message);
   // The score of a valid form, or the answer that refuses it.
@@ -113,11 +125,14 @@ class GameService {
   ServiceOptions options_;
   PlayerDirectory players_;
   Leaderboards boards_;
+  std::unique_ptr<RankSync> sync_;
   std::unique_ptr<ScoreWriter> writer_;
   SignInTokens tokens_;
   RateLimiter registrations_;
   RateLimiter failed_logins_by_address_;
   RateLimiter failed_logins_by_name_;
+  RateLimiter scores_by_player_;
+  ScoreCounters score_outcomes_;
 
   // IDs recently looked up and not found, with the (real) time of the lookup.
   std::mutex unknown_mutex_;

@@ -4,6 +4,8 @@
 // pages or endpoints can be added beside them.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -68,6 +70,21 @@ struct Route {
   Execution execution = Execution::EventLoop;
   Handler handler;
 };
+
+// One answered request, as the server tells whoever watches the traffic (metrics, access logs).
+// Only the request line's method and path are given: never the query, the body or a header.
+struct RequestRecord {
+  std::string_view method;  // "" for a request refused before its header could be read
+  std::string_view path;
+  std::string_view peer;
+  const Route* route = nullptr;  // the route that answered, or null (no route, malformed request)
+  int status = 0;
+  std::uint64_t body_bytes = 0;
+  // From the whole request read to its answer ready for writing.
+  std::chrono::steady_clock::duration duration{};
+};
+// Called on the connection's event loop for every answer: it must not block.
+using RequestObserver = std::function<void(const RequestRecord&)>;
 
 class Router {
  public:

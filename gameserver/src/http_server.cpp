@@ -19,6 +19,9 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/write.hpp>
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -214,7 +217,30 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     Refuse(RefusalForParseError(ec));
   }
 
+  // What the observer is told of the request being answered (every answer is preceded by this).
+  void NoteRequest(std::string_view method, std::string_view path, const Route* route) {
+    if (!server_.options.observer) return;
+    method_ = method;
+    path_ = path;
+    route_ = route;
+    started_ = std::chrono::steady_clock::now();
+  }
+
+  void Observe(int status, std::uint64_t body_bytes) {
+    if (!server_.options.observer) return;
+    RequestRecord record;
+    record.method = method_;
+    record.path = path_;
+    record.peer = peer_;
+    record.route = route_;
+    record.status = status;
+    record.body_bytes = body_bytes;
+    record.duration = std::chrono::steady_clock::now() - started_;
+    server_.options.observer(record);
+  }
+
   void Refuse(const Refusal& r) {
+    NoteRequest("", "", nullptr);
     HttpReply reply = FailureReply(r.status, r.code, r.message);
     reply.keep_alive = false;
     version_ = 11;
@@ -230,13 +256,14 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     HttpRequest request = ToRequest(*parser_, peer_, local_);
     head_ = request.method == "HEAD";
     parser_.reset();
+    const Route* route = server_.router.Find(request.path);
+    NoteRequest(request.method, request.path, route);
 
     if (server_.limiter.Enabled() && !server_.limiter.Allow(request.peer)) {
       HttpReply r = FailureReply(429, "rate_limited", "too many requests");
       r.headers.emplace_back("Retry-After", "1");
       return Write(std::move(r));
     }
-    const Route* route = server_.router.Find(request.path);
     if (!route) return Write(FailureReply(404, "not_found", "no such endpoint"));
     if (!Router::Allows(*route, request.method)) {
       HttpReply r = FailureReply(405, "method_not_allowed", "use " + Router::AllowHeader(*route));
@@ -317,6 +344,7 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
       Prepare(*res, reply);
       res->body() = std::move(body);
       res->prepare_payload();
+      Observe(reply.status, reply.file->Size());
       return Send(std::move(res));
     }
     auto res = std::make_shared<http::response<http::string_body>>();
@@ -327,6 +355,7 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
       res->body() = std::move(reply.body);
       res->prepare_payload();
     }
+    Observe(reply.status, head_ ? 0 : res->body().size());
     Send(std::move(res));
   }
 
@@ -361,6 +390,11 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
   bool keep_alive_ = true;
   bool head_ = false;
   bool stop_ = false;
+  // The request being answered, for the observer.
+  std::string method_;
+  std::string path_;
+  const Route* route_ = nullptr;
+  std::chrono::steady_clock::time_point started_{};
 };
 
 bool HttpServer::Impl::Admit(const std::string& address) {
@@ -506,9 +540,16 @@ int HttpServer::Bind() {
   };
   s.acceptor.open(endpoint.protocol(), ec);
   if (ec) fail("socket");
-  // SO_REUSEADDR only: a restart while old connections linger. No SO_REUSEPORT, which would let a
-  // second server share the port silently.
+  // SO_REUSEADDR: a restart while old connections linger. SO_REUSEPORT only when asked for: it
+  // lets several server processes share the port (the kernel spreads connections over them), and
+  // would otherwise let a second server share it silently.
   s.acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+  if (!ec && s.options.reuse_port) {
+    int one = 1;
+    if (setsockopt(s.acceptor.native_handle(), SOL_SOCKET, SO_REUSEPORT, &one, sizeof one) != 0)
+      ec = beast::error_code(errno, asio::error::get_system_category());
+  }
+  if (ec) fail("socket options");
   s.acceptor.bind(endpoint, ec);
   if (ec) fail("bind");
   s.acceptor.listen(asio::socket_base::max_listen_connections, ec);

@@ -22,6 +22,8 @@ class GameService;
 struct HttpOptions {
   std::string host = "127.0.0.1";
   int port = 8642;  // 0: any free port
+  // SO_REUSEPORT: several processes listen on one address, each taking a share of the connections.
+  bool reuse_port = false;
   int threads = 0;  // event-loop threads; 0: one per core
   int blocking_threads = 8;  // threads for handlers that wait on the database
   std::size_t max_body = 4096;
@@ -38,6 +40,8 @@ struct HttpOptions {
   std::chrono::milliseconds idle_timeout{30000};    // a kept-alive connection waiting for its next request
   std::chrono::milliseconds write_timeout{10000};   // writing one answer
   std::chrono::milliseconds stop_timeout{10000};    // how long Stop() lets requests in flight finish
+  // Told of every answer (metrics, access log); may be empty.
+  RequestObserver observer;
 };
 
 class HttpServer {

@@ -70,6 +70,11 @@ std::size_t Board::Size() const {
   return index_.Size();
 }
 
+std::vector<RankKey> Board::Top(std::size_t n) const {
+  std::shared_lock lock(mutex_);
+  return index_.Top(n);
+}
+
 std::shared_ptr<const std::string> Board::TopJson(const PlayerDirectory& players) const {
   if (auto cached = CachedTop()) return cached;
   std::shared_lock lock(mutex_);
@@ -99,17 +104,21 @@ std::pair<TimeUs, TimeUs> Leaderboards::EventWindow(const EventRow& e) {
   return {WibStartOfDay(e.date_start), WibStartOfDay(CivilFromDays(DaysFromCivil(e.date_end) + 1))};
 }
 
-void Leaderboards::Load(TimeUs now) {
+void Leaderboards::Load(TimeUs now, const ScoreScan& scan) {
   auto [month_from, month_to] = WibMonthWindow(now);
   auto all = std::make_shared<Board>(kBeginning, kForever, top_count_);
   auto monthly = std::make_shared<Board>(month_from, month_to, top_count_);
   std::unique_lock lock(boards_mutex_);
   BestCollector all_best, month_best;
-  storage_.ForEachScore(kBeginning, kForever, [&](const ScoreRow& s) {
+  auto offer = [&](const ScoreRow& s) {
     RankKey k = KeyOf(s);
     all_best.Offer(k);
     if (monthly->Contains(s.created_at)) month_best.Offer(k);
-  });
+  };
+  if (scan)
+    scan(offer);
+  else
+    storage_.ForEachScore(kBeginning, kForever, offer);
   all->Build(all_best.Take());
   monthly->Build(month_best.Take());
   all_ = std::move(all);
@@ -165,6 +174,15 @@ std::shared_ptr<Board> Leaderboards::BoardFor(Window w, TimeUs now, const std::o
     event_id_ = active_event->id;
   }
   return event_;
+}
+
+std::vector<std::pair<std::string, std::size_t>> Leaderboards::BoardSizes() {
+  std::shared_lock lock(boards_mutex_);
+  std::vector<std::pair<std::string, std::size_t>> out;
+  if (all_) out.emplace_back("all", all_->Size());
+  if (monthly_) out.emplace_back("monthly", monthly_->Size());
+  if (event_) out.emplace_back("event", event_->Size());
+  return out;
 }
 
 }  // namespace glintmask::server

@@ -4,6 +4,7 @@
 // changes.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -30,6 +31,8 @@ class Board {
   void Build(std::vector<RankKey> keys);
   std::optional<RankIndex::Standing> Find(std::int64_t player) const;
   std::size_t Size() const;
+  // The first n entries in rank order.
+  std::vector<RankKey> Top(std::size_t n) const;
   // The JSON array of the top entries: [{"ranking":"1","id_player":..,"name":..,"score":..},..].
   std::shared_ptr<const std::string> TopJson(const PlayerDirectory& players) const;
 
@@ -50,8 +53,10 @@ class Leaderboards {
  public:
   Leaderboards(Storage& storage, const PlayerDirectory& players, std::size_t top_count);
 
-  // Builds the all-time board and the board of now's month from one pass over the scores.
-  void Load(TimeUs now);
+  // Builds the all-time board and the board of now's month from one pass over the scores: every
+  // stored score, or those that `scan` hands to its argument.
+  using ScoreScan = std::function<void(const std::function<void(const ScoreRow&)>&)>;
+  void Load(TimeUs now, const ScoreScan& scan = {});
   // Feeds committed scores to every board whose window holds them.
   void OnScoresCommitted(const std::vector<ScoreRow>& rows);
   // The board of a window at `now`; for Event, of `active_event` (nullptr when there is none).
@@ -59,6 +64,9 @@ class Leaderboards {
 
   const PlayerDirectory& Players() const { return players_; }
   std::size_t TopCount() const { return top_count_; }
+
+  // Entries of each board held now: "all", "monthly", and "event" once an event board was asked for.
+  std::vector<std::pair<std::string, std::size_t>> BoardSizes();
 
   // [start, end) of an event's days in WIB.
   static std::pair<TimeUs, TimeUs> EventWindow(const EventRow& e);

@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <mutex>
 #include <stdexcept>
 
@@ -68,9 +69,20 @@ std::string SignInTokens::Issue(std::int64_t player_id, TimeUs now) {
   return token;
 }
 
-bool SignInTokens::Matches(std::int64_t player_id, std::string_view token) const {
+bool SignInTokens::Matches(std::int64_t player_id, std::string_view token) {
   if (token.size() != 64) return false;
   Digest d = Hash(token);
+  if (Known(player_id, d)) return true;
+  // Issued by another process on the same database, or not at all.
+  auto owner = storage_.TokenOwner(Hex(d.data(), d.size()));
+  if (owner != player_id) return false;
+  std::unique_lock lock(mutex_);
+  auto& known = by_player_[player_id];
+  if (std::find(known.begin(), known.end(), d) == known.end()) known.push_back(d);
+  return true;
+}
+
+bool SignInTokens::Known(std::int64_t player_id, const Digest& d) const {
   std::shared_lock lock(mutex_);
   auto it = by_player_.find(player_id);
   if (it == by_player_.end()) return false;

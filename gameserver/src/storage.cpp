@@ -1,6 +1,17 @@
 #include "storage.hpp"
 
+#include "score_feed.hpp"
+
 namespace glintmask::server {
+
+std::unique_ptr<ScoreFeed> Storage::OpenScoreFeed() { return nullptr; }
+
+std::vector<PlayerRow> Storage::FindPlayers(const std::vector<std::int64_t>& ids) {
+  std::vector<PlayerRow> out;
+  for (std::int64_t id : ids)
+    if (auto p = FindPlayer(id)) out.push_back(std::move(*p));
+  return out;
+}
 
 std::unique_ptr<Storage> OpenStorage(const std::string& url, int pool_size) {
   if (url.rfind("postgres://", 0) == 0 || url.rfind("postgresql://", 0) == 0)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "clock.hpp"
+#include "connection_pool.hpp"
 
 namespace glintmask::server {
 
@@ -58,6 +59,8 @@ class StorageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+class ScoreFeed;
+
 class Storage {
  public:
   virtual ~Storage() = default;
@@ -73,6 +76,9 @@ class Storage {
   virtual std::optional<std::int64_t> InsertPlayer(const std::string& name, const std::string& province,
                                                    TimeUs now) = 0;
   virtual std::optional<PlayerRow> FindPlayer(std::int64_t id) = 0;
+  // The players among `ids` that exist (in no set order); one FindPlayer each unless a storage
+  // does better.
+  virtual std::vector<PlayerRow> FindPlayers(const std::vector<std::int64_t>& ids);
   virtual std::optional<PlayerRow> FindPlayerByName(const std::string& name, const std::string& province) = 0;
   virtual void ForEachPlayer(const std::function<void(PlayerRow&&)>& fn) = 0;
 
@@ -97,6 +103,12 @@ class Storage {
   // A sign-in token of a player, by the hash of the token (the token itself is never stored).
   virtual void InsertToken(std::int64_t player_id, const std::string& token_hash, TimeUs now) = 0;
   virtual void ForEachToken(const std::function<void(std::int64_t player_id, const std::string& token_hash)>& fn) = 0;
+  // The player a token hash was issued to (by any process on the database), or nullopt.
+  virtual std::optional<std::int64_t> TokenOwner(const std::string& token_hash) = 0;
+
+  // The scores committed by every server process on this database, for a process's boards; null
+  // where the database belongs to one process (SQLite).
+  virtual std::unique_ptr<ScoreFeed> OpenScoreFeed();
 
   // Commits a small write; throws StorageError when the database cannot commit (disk full, file
   // gone, connection lost). What the health answer reports.
@@ -105,6 +117,8 @@ class Storage {
   // StorageError with a clear message when another server holds it. A no-op where the database
   // server arbitrates.
   virtual void HoldExclusively() {}
+  // The connection pool's size and waits, for the metrics.
+  virtual PoolStats Pool() const { return {}; }
 
   // Bulk load for seeding: rows carry their IDs already (above every existing one).
   virtual std::int64_t MaxPlayerId() = 0;

@@ -1,12 +1,17 @@
 // Storage on PostgreSQL through libpq. Statements are sent with PQexecParams (parameters apart
-// from the text); each call borrows one connection of a small pool.
-#include <libpq-fe.h>
-
+// from the text); each call borrows one connection of a small pool. Every committed batch of
+// scores is announced on the database's score channel (see score_feed_postgres.cpp), in the same
+// transaction, so that the other server processes on the database rank it too.
+#include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 
 #include "connection_pool.hpp"
+#include "postgres_support.hpp"
+#include "score_feed_postgres.hpp"
 #include "storage.hpp"
 
 namespace glintmask::server {
@@ -67,29 +72,20 @@ CREATE TABLE health_probe (
   probed_at BIGINT NOT NULL
 );
 )sql"},
+    // The transaction that stored each score: what a catch-up compares with a snapshot to find
+    // exactly the scores committed since (sequence numbers are not committed in their order).
+    {3, R"sql(
+ALTER TABLE scores ADD COLUMN xid xid8 NOT NULL DEFAULT pg_current_xact_id();
+CREATE INDEX scores_by_xid ON scores (xid);
+)sql"},
 };
 
 constexpr long kMigrationLockKey = 0x676c696e74;  // any constant shared by all server processes
 
-// Owns a PGresult.
-class Result {
- public:
-  explicit Result(PGresult* r) : r_(r) {}
-  ~Result() { PQclear(r_); }
-  Result(Result&& o) noexcept : r_(o.r_) { o.r_ = nullptr; }
-  Result(const Result&) = delete;
-  Result& operator=(const Result&) = delete;
-  int Rows() const { return PQntuples(r_); }
-  std::string Text(int row, int col) const {
-    return std::string(PQgetvalue(r_, row, col), static_cast<size_t>(PQgetlength(r_, row, col)));
-  }
-  std::int64_t Int(int row, int col) const { return std::strtoll(PQgetvalue(r_, row, col), nullptr, 10); }
-  std::int64_t Affected() const { return std::strtoll(PQcmdTuples(r_), nullptr, 10); }
-  PGresult* get() const { return r_; }
-
- private:
-  PGresult* r_;
-};
+using pg::Exec;
+using pg::Fail;
+using pg::Result;
+using pg::Stream;
 
 CivilDate DateOrEpoch(const std::string& s) { return ParseDate(s).value_or(CivilDate{}); }
 
@@ -97,12 +93,17 @@ class PostgresStorage final : public Storage {
  public:
   PostgresStorage(std::string url, int pool_size) : url_(std::move(url)) {
     for (int i = 0; i < std::max(1, pool_size); ++i) pool_.Add(Connect());
+    Lease c(*this);
+    channel_ = ScoreChannelOf(c.conn);
   }
   ~PostgresStorage() override {
     for (PGconn* c : pool_.All()) PQfinish(c);
   }
 
   std::string Describe() const override { return RedactUrl(url_); }
+  PoolStats Pool() const override { return pool_.Stats(); }
+
+  std::unique_ptr<ScoreFeed> OpenScoreFeed() override { return OpenPostgresScoreFeed(url_, instance_); }
 
   void Migrate() override {
     Lease c(*this);
@@ -146,6 +147,13 @@ class PostgresStorage final : public Storage {
     for (int i = 0; i < r.Rows(); ++i) fn(r.Int(i, 0), r.Text(i, 1));
   }
 
+  std::optional<std::int64_t> TokenOwner(const std::string& token_hash) override {
+    Lease c(*this);
+    Result r = Exec(c.conn, "SELECT player_id FROM player_tokens WHERE token_hash = $1", {token_hash});
+    if (r.Rows() == 0) return std::nullopt;
+    return r.Int(0, 0);
+  }
+
   void Probe() override {
     Lease c(*this);
     Exec(c.conn,
@@ -159,6 +167,18 @@ class PostgresStorage final : public Storage {
     Result r = Exec(c.conn, "SELECT id, name, province, created_at FROM players WHERE id = $1", {std::to_string(id)});
     if (r.Rows() == 0) return std::nullopt;
     return PlayerRow{r.Int(0, 0), r.Text(0, 1), r.Text(0, 2), r.Int(0, 3)};
+  }
+
+  std::vector<PlayerRow> FindPlayers(const std::vector<std::int64_t>& ids) override {
+    std::vector<PlayerRow> out;
+    if (ids.empty()) return out;
+    std::string list = "{";
+    for (size_t i = 0; i < ids.size(); ++i) list += (i ? "," : "") + std::to_string(ids[i]);
+    list += "}";
+    Lease c(*this);
+    Stream(c.conn, "SELECT id, name, province, created_at FROM players WHERE id = ANY($1::bigint[])", {list},
+           [&](const Result& r) { out.push_back(PlayerRow{r.Int(0, 0), r.Text(0, 1), r.Text(0, 2), r.Int(0, 3)}); });
+    return out;
   }
 
   std::optional<PlayerRow> FindPlayerByName(const std::string& name, const std::string& province) override {
@@ -178,18 +198,32 @@ class PostgresStorage final : public Storage {
 
   void InsertScores(std::vector<ScoreRow>& rows) override {
     Lease c(*this);
-    Txn txn(*this, c.conn);
     std::vector<std::int64_t> ids;
     ids.reserve(rows.size());
-    for (const ScoreRow& s : rows) {
-      Result r = Exec(c.conn,
-                      "INSERT INTO scores (player_id, game_id, score, created_at) VALUES ($1, $2, $3, $4) RETURNING id",
-                      {std::to_string(s.player_id), std::to_string(s.game_id), std::to_string(s.score),
-                       std::to_string(s.created_at)});
-      ids.push_back(r.Int(0, 0));
+    {
+      Txn txn(*this, c.conn);
+      for (const ScoreRow& s : rows) {
+        Result r = Exec(c.conn,
+                        "INSERT INTO scores (player_id, game_id, score, created_at) VALUES ($1, $2, $3, $4) RETURNING id",
+                        {std::to_string(s.player_id), std::to_string(s.game_id), std::to_string(s.score),
+                         std::to_string(s.created_at)});
+        ids.push_back(r.Int(0, 0));
+      }
+      for (size_t i = 0; i < rows.size(); ++i) rows[i].id = ids[i];
+      // Delivered to the listeners when, and only when, the transaction commits.
+      for (const std::string& payload : EncodeScoreNotices(instance_, SystemClock().Now(), rows))
+        Exec(c.conn, "SELECT pg_notify($1, $2)", {channel_, payload});
+      try {
+        txn.Commit();
+        return;
+      } catch (const StorageError& e) {
+        std::fprintf(stderr, "glintmask-server: commit of %zu score(s) unanswered (%s); asking the database\n",
+                     rows.size(), e.what());
+      }
     }
-    txn.Commit();
-    for (size_t i = 0; i < rows.size(); ++i) rows[i].id = ids[i];
+    // The answer to COMMIT was lost (the connection broke): the scores may or may not be stored.
+    // They are acknowledged, or refused, only once the database says which.
+    if (!CommittedAfterAll(c.conn, ids)) throw StorageError("postgres: the scores were not stored");
   }
 
   void ForEachScore(TimeUs from, TimeUs to, const std::function<void(const ScoreRow&)>& fn) override {
@@ -304,65 +338,36 @@ class PostgresStorage final : public Storage {
   }
 
  private:
-  PGconn* Connect() {
-    PGconn* c = PQconnectdb(url_.c_str());
-    if (PQstatus(c) != CONNECTION_OK) {
-      std::string msg = PQerrorMessage(c);
-      PQfinish(c);
-      while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
-      throw StorageError("postgres: cannot connect to " + RedactUrl(url_) + ": " + msg);
-    }
-    PQsetClientEncoding(c, "UTF8");
-    PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
-    return c;
-  }
+  PGconn* Connect() { return pg::Connect(url_); }
 
-  [[noreturn]] static void Fail(PGconn* c, const std::string& what) {
-    std::string msg = PQerrorMessage(c);
-    while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
-    throw StorageError("postgres: " + what + ": " + msg);
-  }
-
-  static Result Exec(PGconn* c, const char* sql, const std::vector<std::string>& params = {}) {
-    std::vector<const char*> values;
-    values.reserve(params.size());
-    for (const auto& p : params) values.push_back(p.c_str());
-    Result r(params.empty() ? PQexec(c, sql)
-                            : PQexecParams(c, sql, static_cast<int>(values.size()), nullptr, values.data(),
-                                           nullptr, nullptr, 0));
-    ExecStatusType st = PQresultStatus(r.get());
-    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) Fail(c, "query failed");
-    return r;
-  }
-
-  // Runs a query in single-row mode so that big results are not held in memory at once.
-  static void Stream(PGconn* c, const char* sql, const std::vector<std::string>& params,
-                     const std::function<void(const Result&)>& row) {
-    std::vector<const char*> values;
-    for (const auto& p : params) values.push_back(p.c_str());
-    if (!PQsendQueryParams(c, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0))
-      Fail(c, "query failed");
-    PQsetSingleRowMode(c);
-    bool failed = false;
-    std::string error;
-    while (PGresult* raw = PQgetResult(c)) {
-      Result r(raw);
-      ExecStatusType st = PQresultStatus(raw);
-      if (st == PGRES_SINGLE_TUPLE) {
-        if (!failed) {
-          try {
-            row(r);
-          } catch (...) {
-            failed = true;  // drain the connection before rethrowing below
-            error = "row handler failed";
-          }
+  // Whether scores whose COMMIT went unanswered are stored: asks again (on a fresh connection when
+  // the old one broke) until the database answers or kCommitCheckTimeout has passed. When it does
+  // not answer in time the outcome stays open, which the caller reports as a failure.
+  bool CommittedAfterAll(PGconn* c, const std::vector<std::int64_t>& ids) {
+    std::string list = "{";
+    for (size_t i = 0; i < ids.size(); ++i) list += (i ? "," : "") + std::to_string(ids[i]);
+    list += "}";
+    auto deadline = std::chrono::steady_clock::now() + kCommitCheckTimeout;
+    for (;;) {
+      if (!pg::StillOpen(c)) PQreset(c);
+      if (PQstatus(c) == CONNECTION_OK) {
+        try {
+          std::int64_t found = Exec(c, "SELECT COUNT(*) FROM scores WHERE id = ANY($1::bigint[])", {list}).Int(0, 0);
+          std::fprintf(stderr, "glintmask-server: the database has %lld of the %zu score(s)\n",
+                       static_cast<long long>(found), ids.size());
+          return found == static_cast<std::int64_t>(ids.size());
+        } catch (const StorageError&) {
         }
-      } else if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
-        failed = true;
-        error = PQerrorMessage(c);
       }
+      if (std::chrono::steady_clock::now() >= deadline) {
+        std::fprintf(stderr,
+                     "glintmask-server: could not learn whether %zu score(s) were stored; they are answered as "
+                     "failed\n",
+                     ids.size());
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
-    if (failed) throw StorageError("postgres: " + error);
   }
 
   static void AppendCopyText(std::string& out, const std::string& s) {
@@ -417,15 +422,19 @@ class PostgresStorage final : public Storage {
 
   struct Lease {
     explicit Lease(PostgresStorage& s) : pool(s.pool_), conn(pool.Take()) {
-      if (PQstatus(conn) != CONNECTION_OK) PQreset(conn);
+      if (!pg::StillOpen(conn)) PQreset(conn);
     }
     ~Lease() { pool.Give(conn); }
     ConnectionPool<PGconn*>& pool;
     PGconn* conn;
   };
 
+  static constexpr std::chrono::seconds kCommitCheckTimeout{30};
+
   std::string url_;
   ConnectionPool<PGconn*> pool_;
+  const std::string instance_ = NewInstanceTag();
+  std::string channel_;  // the score channel of this database and schema
 };
 
 }  // namespace

@@ -297,6 +297,7 @@ class SqliteStorage final : public Storage {
   }
 
   std::string Describe() const override { return "sqlite:" + path_; }
+  PoolStats Pool() const override { return pool_.Stats(); }
 
   void Migrate() override {
     Lease c(*this);
@@ -386,6 +387,14 @@ class SqliteStorage final : public Storage {
     Lease c(*this);
     Stmt q(c.db, "SELECT player_id, token_hash FROM player_tokens");
     while (q.Step()) fn(q.Int(0), q.Text(1));
+  }
+
+  std::optional<std::int64_t> TokenOwner(const std::string& token_hash) override {
+    Lease c(*this);
+    Stmt q(c.db, "SELECT player_id FROM player_tokens WHERE token_hash = ?");
+    q.Bind(1, token_hash);
+    if (!q.Step()) return std::nullopt;
+    return q.Int(0);
   }
 
   void Probe() override {

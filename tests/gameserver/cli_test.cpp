@@ -44,6 +44,8 @@ TEST(Cli, BadOptionsExitTwoWithOneLine) {
            {"--max-score", "99=5"},
            {"--fake-now", "tomorrow"},
            {"--top", "abc"},
+           {"--score-limit", "-1"},
+           {"--metrics-listen", "here"},
            {"admin"},
            {"admin", "event", "add", "--name", "x"},
        }) {
@@ -91,6 +93,62 @@ TEST(Cli, BusyPortFailsWithAMessage) {
   std::filesystem::remove_all(other);
   first.Signal(SIGTERM);
   EXPECT_EQ(first.Wait(15000), 0);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Cli, AccessLogOnStandardOutputScoreCeilingAndMetricsAddress) {
+  auto dir = MakeTempDir("cli");
+  ChildProcess p({kBinary, "--listen", "127.0.0.1:0", "--data-dir", dir.string(), "--access-log", "-", "--score-limit", "1",
+                  "--metrics-listen", "127.0.0.1:0"});
+  auto line = p.ReadLine(20000);
+  ASSERT_TRUE(line) << p.Stderr();
+  // The metrics address is told on stderr before the ready line.
+  std::smatch at;
+  std::string err = p.Stderr();
+  ASSERT_TRUE(std::regex_search(err, at, std::regex(R"(glintmask-server: metrics on 127\.0\.0\.1:(\d+)\n)"))) << err;
+  httplib::Client own("127.0.0.1", std::stoi(at[1]));
+  httplib::Client c("127.0.0.1", PortOf(*line));
+  auto reg = c.Post("/api/register/register_post", "t_name=Budi&t_prov=Bali&t_tnc=1", "application/x-www-form-urlencoded");
+  ASSERT_TRUE(reg);
+  auto player = nlohmann::json::parse(reg->body)["data"][0];
+  std::string form = "id_player=" + player["id_player"].get<std::string>() + "&id_game=13&score=7&token=" +
+                     player["token"].get<std::string>();
+  std::vector<std::string> codes;
+  for (int i = 0; i < 2; ++i) {
+    auto r = c.Post("/api/post_score/submit", form, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(r);
+    codes.push_back(nlohmann::json::parse(r->body)["code"]);
+  }
+  EXPECT_EQ(codes, (std::vector<std::string>{"200", "too_many_scores"}));
+  auto metrics = c.Get("/metrics");
+  ASSERT_TRUE(metrics);
+  EXPECT_NE(metrics->body.find("glintmask_scores_refused_total{reason=\"too_many_scores\"} 1\n"), std::string::npos);
+  // One JSON line a request after the ready line, in the order answered.
+  std::vector<std::string> paths;
+  for (int i = 0; i < 4; ++i) {
+    auto log = p.ReadLine(10000);
+    ASSERT_TRUE(log) << i;
+    auto j = nlohmann::json::parse(*log, nullptr, false);
+    ASSERT_TRUE(j.is_object()) << *log;
+    paths.push_back(j["path"]);
+    EXPECT_EQ(log->find(player["token"].get<std::string>()), std::string::npos);
+  }
+  EXPECT_EQ(paths, (std::vector<std::string>{"/api/register/register_post", "/api/post_score/submit",
+                                             "/api/post_score/submit", "/metrics"}));
+  // The metrics' own address answers the same counts and serves nothing else.
+  auto scraped = own.Get("/metrics");
+  ASSERT_TRUE(scraped);
+  EXPECT_NE(scraped->body.find("glintmask_scores_accepted_total 1\n"), std::string::npos) << scraped->body;
+  auto other = own.Get("/board.json");
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->status, 404);
+  p.Signal(SIGTERM);
+  EXPECT_EQ(p.Wait(15000), 0);
+
+  RunResult bad = RunCommand({kBinary, "--listen", "127.0.0.1:0", "--data-dir", dir.string(), "--access-log",
+                              (dir / "no" / "such" / "folder.log").string()});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("cannot open the access log"), std::string::npos) << bad.err;
   std::filesystem::remove_all(dir);
 }
 

@@ -528,7 +528,7 @@ TEST_P(EndpointTest, MalformedFormIs400AndUnknownPathIs404) {
   EXPECT_EQ(r.status, 404);
   EXPECT_EQ(r.Status(), "false");
   EXPECT_EQ(S().Get("/api/get_version/GET").status, 404);  // paths are exact
-  EXPECT_EQ(S().Get("/").status, 404);
+  EXPECT_EQ(S().Get("/index.html").status, 404);  // "/" is the public board page
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, EndpointTest, kBackends, BackendName);
@@ -585,11 +585,12 @@ TEST(HttpLimits, InternalErrorIs500WithoutDetails) {
   EXPECT_EQ(r.status, 500);
   EXPECT_EQ(r.Status(), "false");
   EXPECT_EQ(r.body.find("secret"), std::string::npos) << r.body;
-  // A score that cannot be committed is not acknowledged.
+  // A score that cannot be committed is not acknowledged: 503, the player may send it again.
   std::string id = s.Register("A");
   broken->fail_scores = true;
   HttpResult score = s.Score(id, "12", "10");
-  EXPECT_EQ(score.status, 500);
+  EXPECT_EQ(score.status, 503);
+  EXPECT_EQ(score.json["code"], "storage_unavailable");
   EXPECT_EQ(score.body.find("disk"), std::string::npos);
   EXPECT_EQ(s.Db().CountScores(), 0);
   EXPECT_EQ(s.Board(id, "all").json["highscore"].size(), 0u);

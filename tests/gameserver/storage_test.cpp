@@ -21,11 +21,13 @@ class StorageTest : public ::testing::TestWithParam<Backend> {
 };
 
 TEST_P(StorageTest, MigrationsAreIdempotent) {
-  EXPECT_EQ(s_->SchemaVersion(), 2);
+  // PostgreSQL has one more: the transaction of each score, for the other server processes.
+  const int newest = GetParam() == Backend::Postgres ? 3 : 2;
+  EXPECT_EQ(s_->SchemaVersion(), newest);
   s_->Migrate();
   auto again = db_->Open();
   again->Migrate();
-  EXPECT_EQ(again->SchemaVersion(), 2);
+  EXPECT_EQ(again->SchemaVersion(), newest);
 }
 
 TEST_P(StorageTest, PlayersAreUniquePerNameAndProvince) {

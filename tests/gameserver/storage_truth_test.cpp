@@ -37,7 +37,7 @@ TEST(StorageTruth, ScoresAreRefusedAndHealthIsRedOnceTheDatabaseFileIsGone) {
     for (int i = 0; i < 5; ++i) {
       HttpResult r = s.Score(id, "12", std::to_string(100 + i));
       EXPECT_EQ(r.Status(), "false") << what;
-      EXPECT_EQ(r.status, 500) << what;
+      EXPECT_EQ(r.status, 503) << what;
     }
     HttpResult health = s.Get("/api/health");
     EXPECT_EQ(health.status, 503) << what;

@@ -1,5 +1,7 @@
 #include "test_support.hpp"
 
+#include "server_routes.hpp"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -152,7 +154,15 @@ void TestServer::Init(std::unique_ptr<Storage> storage, ServiceOptions service, 
     service.failed_logins_per_minute_per_name = 0;
   service_ = std::make_unique<GameService>(std::move(storage), clock_, std::move(service));
   service_->Start();
-  http_ = std::make_unique<HttpServer>(*service_, std::move(http));
+  // The whole front of a server process: the API, the page and the metrics, watched as in
+  // glintmask-server (an observer of the test's own is told too).
+  metrics_ = std::make_unique<ServerMetrics>(*service_);
+  http.observer = [metrics = metrics_.get(), also = std::move(http.observer)](const RequestRecord& r) {
+    metrics->Observe(r);
+    if (also) also(r);
+  };
+  ApiOptions api{http.public_url};
+  http_ = std::make_unique<HttpServer>(MakeServerRouter(*service_, api, *metrics_), std::move(http));
   port_ = http_->StartInBackground();
   client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
   client_->set_keep_alive(true);
@@ -168,6 +178,7 @@ void TestServer::Init(std::unique_ptr<Storage> storage, ServiceOptions service, 
 TestServer::~TestServer() {
   client_.reset();
   http_.reset();
+  metrics_.reset();
   service_.reset();
 }
 

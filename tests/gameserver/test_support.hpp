@@ -16,6 +16,7 @@
 #include "clock.hpp"
 #include "game_service.hpp"
 #include "http_server.hpp"
+#include "metrics.hpp"
 #include "storage.hpp"
 
 namespace httplib {
@@ -73,6 +74,7 @@ class ForwardingStorage : public Storage {
   int SchemaVersion() override { return in_->SchemaVersion(); }
   std::optional<std::int64_t> InsertPlayer(const std::string& n, const std::string& p, TimeUs t) override { return in_->InsertPlayer(n, p, t); }
   std::optional<PlayerRow> FindPlayer(std::int64_t id) override { return in_->FindPlayer(id); }
+  std::vector<PlayerRow> FindPlayers(const std::vector<std::int64_t>& ids) override { return in_->FindPlayers(ids); }
   std::optional<PlayerRow> FindPlayerByName(const std::string& n, const std::string& p) override { return in_->FindPlayerByName(n, p); }
   void ForEachPlayer(const std::function<void(PlayerRow&&)>& fn) override { in_->ForEachPlayer(fn); }
   void InsertScores(std::vector<ScoreRow>& rows) override { in_->InsertScores(rows); }
@@ -88,7 +90,9 @@ class ForwardingStorage : public Storage {
   std::vector<BannerRow> ListBanners() override { return in_->ListBanners(); }
   void InsertToken(std::int64_t p, const std::string& h, TimeUs t) override { in_->InsertToken(p, h, t); }
   void ForEachToken(const std::function<void(std::int64_t, const std::string&)>& fn) override { in_->ForEachToken(fn); }
+  std::optional<std::int64_t> TokenOwner(const std::string& h) override { return in_->TokenOwner(h); }
   void Probe() override { in_->Probe(); }
+  PoolStats Pool() const override { return in_->Pool(); }
   std::int64_t MaxPlayerId() override { return in_->MaxPlayerId(); }
   std::int64_t MaxScoreId() override { return in_->MaxScoreId(); }
   void BulkInsert(const std::vector<PlayerRow>& p, const std::vector<ScoreRow>& s) override { in_->BulkInsert(p, s); }
@@ -140,6 +144,7 @@ class TestServer {
   GameService& Service() { return *service_; }
   Storage& Db() { return service_->GetStorage(); }
   HttpServer& Http() { return *http_; }
+  ServerMetrics& Metrics() { return *metrics_; }
   int Port() const { return port_; }
   const std::filesystem::path& BannerDir() const { return banner_dir_; }
 
@@ -149,6 +154,7 @@ class TestServer {
   std::filesystem::path banner_dir_;
   std::shared_ptr<ManualClock> clock_;
   std::unique_ptr<GameService> service_;
+  std::unique_ptr<ServerMetrics> metrics_;
   std::unique_ptr<HttpServer> http_;
   std::unique_ptr<httplib::Client> client_;
   int port_ = 0;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <queue>
+#include <functional>
 
 namespace rt {
 
@@ -30,7 +30,9 @@ void BinaryIndex::Build(const std::uint8_t* rows, int count, int trees, int bran
   nodes_.clear();
   roots_.clear();
   items_.clear();
+  leafData_.clear();
   childLists_.clear();
+  childCentres_.clear();
   branching_ = std::max(2, branching);
   leafSize_ = std::max(4, leafSize);
   if (count <= 0) return;
@@ -40,6 +42,8 @@ void BinaryIndex::Build(const std::uint8_t* rows, int count, int trees, int bran
     for (int i = 0; i < count; ++i) all[std::size_t(i)] = i;
     roots_.push_back(BuildNode(all, 0, count, 0, rng));
   }
+  leafData_.resize(items_.size());
+  for (std::size_t i = 0; i < items_.size(); ++i) leafData_[i] = data_[std::size_t(items_[i])];
 }
 
 int BinaryIndex::BuildNode(std::vector<int>& items, int begin, int end, int depth, std::uint64_t& rng) {
@@ -119,8 +123,8 @@ int BinaryIndex::BuildNode(std::vector<int>& items, int begin, int end, int dept
   node.firstChild = int(childLists_.size());
   node.childCount = int(children.size());
   for (std::size_t i = 0; i < children.size(); ++i) {
-    nodes_[std::size_t(children[i])].centre = used[i];
     childLists_.push_back(children[i]);
+    childCentres_.push_back(used[i]);
   }
   return self;
 }
@@ -132,11 +136,16 @@ int BinaryIndex::Knn(const std::uint8_t* query, int k, int checks, Neighbour* ou
   Descriptor q;
   std::memcpy(q.data(), query, 32);
   using Entry = std::pair<int, int>;  // (distance to centre, node)
-  std::priority_queue<Entry, std::vector<Entry>, std::greater<>> frontier;
+  // The branches not taken, nearest first. Kept as a plain list while the first descent of
+  // every tree runs (they often look at enough descriptors by themselves) and made a heap
+  // only when more leaves are wanted.
+  static thread_local std::vector<Entry> frontier;
+  frontier.clear();
+  bool heap = false;
   int examined = 0;
   int found = 0;
-  auto consider = [&](int row) {
-    const int d = Distance(q, data_[std::size_t(row)]);
+  auto consider = [&](int row, const Descriptor& d0) {
+    const int d = Distance(q, d0);
     if (found == k && d >= out[k - 1].distance) return;
     for (int i = 0; i < found; ++i)
       if (out[i].row == row) return;  // the same row reached through another tree
@@ -148,32 +157,43 @@ int BinaryIndex::Knn(const std::uint8_t* query, int k, int checks, Neighbour* ou
     out[pos] = {row, d};
     found = std::min(k, found + 1);
   };
+  auto defer = [&](int distance, int node) {
+    frontier.emplace_back(distance, node);
+    if (heap) std::push_heap(frontier.begin(), frontier.end(), std::greater<>());
+  };
   auto descend = [&](int node) {
     for (;;) {
       const Node& n = nodes_[std::size_t(node)];
       if (n.childCount == 0) {
-        for (int i = 0; i < n.itemCount; ++i) consider(items_[std::size_t(n.firstItem + i)]);
+        for (int i = 0; i < n.itemCount; ++i) {
+          const std::size_t at = std::size_t(n.firstItem + i);
+          consider(items_[at], leafData_[at]);
+        }
         examined += n.itemCount;
         return;
       }
       int best = -1, bestDistance = 1 << 30;
       for (int c = 0; c < n.childCount; ++c) {
         const int child = childLists_[std::size_t(n.firstChild + c)];
-        const int d = Distance(q, nodes_[std::size_t(child)].centre);
+        const int d = Distance(q, childCentres_[std::size_t(n.firstChild + c)]);
         if (d < bestDistance) {
-          if (best >= 0) frontier.emplace(bestDistance, best);
+          if (best >= 0) defer(bestDistance, best);
           best = child, bestDistance = d;
         } else {
-          frontier.emplace(d, child);
+          defer(d, child);
         }
       }
       node = best;
     }
   };
   for (int root : roots_) descend(root);
+  if (examined >= checks) return found;
+  std::make_heap(frontier.begin(), frontier.end(), std::greater<>());
+  heap = true;
   while (examined < checks && !frontier.empty()) {
-    const int node = frontier.top().second;
-    frontier.pop();
+    std::pop_heap(frontier.begin(), frontier.end(), std::greater<>());
+    const int node = frontier.back().second;
+    frontier.pop_back();
     descend(node);
   }
   return found;

@@ -30,7 +30,6 @@ class BinaryIndex {
 
  private:
   struct Node {
-    Descriptor centre{};
     int firstChild = -1;  // children are consecutive nodes
     int childCount = 0;
     int firstItem = 0;    // leaf: range in items_
@@ -42,7 +41,10 @@ class BinaryIndex {
   std::vector<Node> nodes_;
   std::vector<int> roots_;
   std::vector<int> items_;       // leaf members, per tree
+  std::vector<Descriptor> leafData_;  // descriptors of items_, in the same order: a leaf is
+                                      // scanned as one run of memory, not row by row
   std::vector<int> childLists_;  // children of each inner node, consecutive
+  std::vector<Descriptor> childCentres_;  // their centres, in the same order
   int branching_ = 16;
   int leafSize_ = 40;
 };

@@ -26,8 +26,10 @@ struct View {
   double directionDegrees;
   int features;
 };
+// The small views keep far more corners for their size than the large ones: a card far away
+// shows few, and each of them needs a partner taken at its own size.
 constexpr View kViews[] = {
-    {1.0, 0, 0, 600},    {0.5, 0, 0, 400},   {0.3, 0, 0, 300},   {0.18, 0, 0, 250}, {0.12, 0, 0, 150},
+    {1.0, 0, 0, 600},    {0.5, 0, 0, 400},   {0.3, 0, 0, 900},   {0.18, 0, 0, 750}, {0.12, 0, 0, 450},
     {1.0, 45, 0, 220},   {1.0, 45, 45, 220}, {1.0, 45, 90, 220}, {1.0, 45, 135, 220},
     {0.8, 63, 0, 200},   {0.8, 63, 45, 200}, {0.8, 63, 90, 200}, {0.8, 63, 135, 200},
 };

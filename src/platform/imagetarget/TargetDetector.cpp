@@ -13,12 +13,16 @@ namespace {
 
 constexpr float kRatio = 0.85f;          // Lowe's ratio test
 constexpr int kMinMatches = 8;          // matches to a target before a homography is tried
-constexpr int kMinInliers = 7;          // RANSAC inliers for a candidate
+constexpr int kMinInliers = 6;          // RANSAC inliers for a candidate
 // Candidates with fewer inliers than this must be confirmed by following the card's texture
 // from the warped reference into the frame.
 constexpr int kStrongInliers = 25;
 constexpr int kMinConfirmed = 20;        // points that follow and fit the refined homography
-constexpr double kMinConfirmedShare = 0.4;
+// ... and their share among the points that followed at all. Measured against every texture
+// point instead, a small or blurred card (whose fine points cannot be followed) would fail it.
+constexpr double kMinConfirmedShare = 0.3;
+// ... and the share of the card's area they span.
+constexpr double kMinConfirmedSpread = 0.2;
 constexpr double kMinInlierShare = 0.2; // inliers among the target's matches
 constexpr double kRansacPixels = 4.0;
 constexpr int kFrameFeatures = 2500;
@@ -140,13 +144,30 @@ std::vector<Detection> DetectTargets(const TargetDatabaseData& db, const cv::Mat
     // RHO (PROSAC-style sampling) settles in a fraction of plain RANSAC's time on matches
     // with few inliers, as a small or slanted card gives.
     cv::Mat h = cv::findHomography(ref, img, cv::RHO, kRansacPixels, mask, 2000, 0.995);
-    if (h.empty()) continue;
-    const int inliers = cv::countNonZero(mask);
-    if (inliers < kMinInliers || inliers < kMinInlierShare * double(ref.size())) continue;
+    int inliers = h.empty() ? 0 : cv::countNonZero(mask);
+    auto acceptable = [&](const cv::Mat& model, int support) {
+      return !model.empty() && support >= kMinInliers && support >= kMinInlierShare * double(ref.size()) &&
+             PlausibleQuad(ProjectCorners(db.models[std::size_t(t)], cv::Matx33d(model)), grey.size());
+    };
+    // A card seen small is nearly an affine image of its picture. An affine fit needs three
+    // matches instead of four and stays sound where a homography from a handful of matches
+    // bends into an impossible shape; refinement then restores the perspective, and must.
+    bool affine = false;
+    if (!acceptable(h, inliers)) {
+      cv::Mat affineMask;
+      cv::Mat a = cv::estimateAffine2D(ref, img, affineMask, cv::RANSAC, kRansacPixels, 2000, 0.995);
+      if (a.empty()) continue;
+      a.push_back(cv::Mat((cv::Mat_<double>(1, 3) << 0, 0, 1)));
+      const int support = cv::countNonZero(affineMask);
+      if (!acceptable(a, support)) continue;
+      h = a;
+      mask = affineMask;
+      inliers = support;
+      affine = true;
+    }
     Detection d;
     d.target = t;
     d.homography = cv::Matx33d(h);
-    if (!PlausibleQuad(ProjectCorners(db.models[std::size_t(t)], d.homography), grey.size())) continue;
     for (int i = 0; i < mask.rows; ++i) {
       if (mask.at<uchar>(i)) {
         d.refPoints.push_back(ref[std::size_t(i)]);
@@ -154,7 +175,7 @@ std::vector<Detection> DetectTargets(const TargetDatabaseData& db, const cv::Mat
       }
     }
     d.inliers = inliers;
-    if (!RefineHomography(db.models[std::size_t(t)], grey, d) && inliers < kStrongInliers) continue;
+    if (!RefineHomography(db.models[std::size_t(t)], grey, d) && (affine || inliers < kStrongInliers)) continue;
     const auto quad = ProjectCorners(db.models[std::size_t(t)], d.homography);
     const double area = cv::contourArea(quad);
     const bool overlaps = std::any_of(found.begin(), found.end(), [&](const Detection& other) {
@@ -204,7 +225,9 @@ bool RefineHomography(const TargetModel& model, const cv::Mat& grey, Detection& 
   std::vector<cv::Point2f> ref, start;
   cv::perspectiveTransform(model.trackPoints, start, cv::Mat(toBox));
   std::vector<cv::Point2f> keepStart;
-  for (std::size_t i = 0; i < start.size(); ++i) {
+  // Every second texture point: neighbours 7 reference pixels apart tell little more than
+  // one of them, and each costs a full optical-flow search.
+  for (std::size_t i = 0; i < start.size(); i += 2) {
     const auto& p = start[i];
     if (p.x < 4 || p.y < 4 || p.x > box.width - 5 || p.y > box.height - 5) continue;
     ref.push_back(model.trackPoints[i]);
@@ -214,8 +237,10 @@ bool RefineHomography(const TargetModel& model, const cv::Mat& grey, Detection& 
   std::vector<cv::Point2f> moved;
   std::vector<uchar> ok;
   std::vector<float> err;
-  cv::calcOpticalFlowPyrLK(warped, roi, keepStart, moved, ok, err, cv::Size(21, 21), 2,
-                           cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 20, 0.03));
+  // A 15-pixel window and at most 10 steps: a point of the true card settles within a few, and
+  // a wrong candidate, whose points never settle, costs half of what it would.
+  cv::calcOpticalFlowPyrLK(warped, roi, keepStart, moved, ok, err, cv::Size(15, 15), 2,
+                           cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 10, 0.05));
   std::vector<cv::Point2f> r, f;
   for (std::size_t i = 0; i < moved.size(); ++i) {
     if (!ok[i] || Length(moved[i], keepStart[i]) > 12) continue;
@@ -226,17 +251,22 @@ bool RefineHomography(const TargetModel& model, const cv::Mat& grey, Detection& 
   cv::Mat inl;
   cv::Mat h = cv::findHomography(r, f, cv::RANSAC, 2.0, inl, 1000, 0.995);
   const int confirmed = h.empty() ? 0 : cv::countNonZero(inl);
-  if (confirmed < kMinConfirmed || confirmed < kMinConfirmedShare * double(keepStart.size())) return false;
+  if (confirmed < kMinConfirmed || confirmed < kMinConfirmedShare * double(r.size())) return false;
   const cv::Matx33d refined(h);
   if (!PlausibleQuad(ProjectCorners(model, refined), grey.size())) return false;
-  d.homography = refined;
-  d.refPoints.clear();
-  d.framePoints.clear();
+  std::vector<cv::Point2f> confirmedRef, confirmedFrame, hull;
   for (int i = 0; i < inl.rows; ++i) {
     if (!inl.at<uchar>(i)) continue;
-    d.refPoints.push_back(r[std::size_t(i)]);
-    d.framePoints.push_back(f[std::size_t(i)]);
+    confirmedRef.push_back(r[std::size_t(i)]);
+    confirmedFrame.push_back(f[std::size_t(i)]);
   }
+  // Points from one corner of the card pin nothing far from them: the homography they give
+  // may swing the far corners anywhere.
+  cv::convexHull(confirmedRef, hull);
+  if (cv::contourArea(hull) < kMinConfirmedSpread * cv::contourArea(model.corners)) return false;
+  d.homography = refined;
+  d.refPoints = std::move(confirmedRef);
+  d.framePoints = std::move(confirmedFrame);
   d.inliers = int(d.refPoints.size());
   return true;
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <string>
 
 #include "Accuracy.h"
 #include "CardScenes.h"
@@ -14,9 +15,24 @@ namespace {
 
 #ifdef NDEBUG
 constexpr std::size_t kEvery = 2;  // about 700 scenes
+// Found shares below which the set counts as lost ground (each condition at its extreme has
+// 40 scenes here, so one scene is 2.5%).
+constexpr double kOverall = 0.94;
+constexpr double kExtreme = 0.9;
+constexpr double kAnyCondition = 0.85;
 #else
 constexpr std::size_t kEvery = 12;  // sanitizer builds run ten times slower
+// About seven scenes per condition: one scene is 14%.
+constexpr double kOverall = 0.9;
+constexpr double kExtreme = 0.7;
+constexpr double kAnyCondition = 0.7;
 #endif
+
+// The conditions whose extremes the tracker must hold up to.
+bool Extreme(const std::string& condition) {
+  return condition == "tilt55" || condition == "width15" || condition == "covered30" || condition == "blur_strong" ||
+         condition == "noise_strong";
+}
 
 }  // namespace
 
@@ -36,7 +52,7 @@ TEST(TrackerAccuracy, CardScenesInSamplePhotographs) {
   std::cout << report.Table();
 
   const auto& overall = report.withCards;
-  EXPECT_GE(overall.FoundShare(), 0.85);
+  EXPECT_GE(overall.FoundShare(), kOverall);
   EXPECT_LE(overall.MedianCornerError(), 3.0);
   EXPECT_LE(overall.wrongName, overall.scenes / 100);
   for (const auto& [name, c] : report.conditions) {
@@ -45,7 +61,7 @@ TEST(TrackerAccuracy, CardScenesInSamplePhotographs) {
       EXPECT_LE(c.FalseShare(), 0.01);
       continue;
     }
-    EXPECT_GE(c.FoundShare(), 0.6);
+    EXPECT_GE(c.FoundShare(), Extreme(name) ? kExtreme : kAnyCondition);
     EXPECT_LE(c.MedianCornerError(), 3.0);
   }
 }
