@@ -15,6 +15,14 @@
 
 namespace scenes {
 
+rt::GameObject& Widget(rt::Scene& scene, const std::string& name, rt::Transform* parent, rt::Vec2 at, rt::Vec2 size) {
+  auto& o = scene.CreateObject(name, parent);
+  auto& rect = o.AddComponent<rt::RectTransform>();
+  rect.anchoredPosition = at;
+  rect.sizeDelta = size;
+  return o;
+}
+
 std::shared_ptr<AudioListData> SoundItems(const nlohmann::json& sounds) {
   auto data = std::make_shared<AudioListData>();
   const std::string& dir = Settings().assetDir;

@@ -8,11 +8,15 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Math.h"
 #include "platform/runtime/Pool.h"
 
 struct AudioListData;
 
 namespace rt {
+class GameObject;
+class Scene;
+class Transform;
 class Camera;
 class CameraBackground;
 }  // namespace rt
@@ -30,6 +34,14 @@ class PrefabStore : public rt::Component {
  private:
   std::vector<std::unique_ptr<rt::Prefab>> prefabs_;
 };
+
+// A widget: an object under `parent` (none: at the top of the scene) with a RectTransform at
+// `at`, `size` canvas pixels large.
+rt::GameObject& Widget(rt::Scene& scene, const std::string& name, rt::Transform* parent, rt::Vec2 at, rt::Vec2 size);
+inline rt::GameObject& Widget(rt::Scene& scene, const std::string& name, rt::Transform& parent, rt::Vec2 at,
+                              rt::Vec2 size) {
+  return Widget(scene, name, &parent, at, size);
+}
 
 // The sound items of `sounds` ({"SFX": [{"id": ..., "loop": ...}], "MUSIC": [...], "ARSCAN":
 // [...]}), read from the generated sound folder; items whose file cannot be read are left out

@@ -25,15 +25,6 @@ namespace {
 
 using nlohmann::json;
 
-// Widgets of the result panel and the pop-up, sized in canvas pixels.
-rt::GameObject& Widget(rt::Scene& scene, const std::string& name, rt::Transform& parent, rt::Vec2 at, rt::Vec2 size) {
-  auto& o = scene.CreateObject(name, &parent);
-  auto& rect = o.AddComponent<rt::RectTransform>();
-  rect.anchoredPosition = at;
-  rect.sizeDelta = size;
-  return o;
-}
-
 rt::Text& Caption(rt::Scene& scene, const std::string& name, rt::Transform& parent, rt::Vec2 at, int size,
                 const std::string& text) {
   auto& t = Widget(scene, name, parent, at, {600, 80}).AddComponent<rt::Text>();

@@ -159,14 +159,6 @@ std::vector<ARAnimalTargetData> TargetList(PrefabStore& store, const json& kinds
   return list;
 }
 
-rt::GameObject& Widget(rt::Scene& scene, const char* name, rt::Transform& parent, rt::Vec2 at, rt::Vec2 size) {
-  auto& o = scene.CreateObject(name, &parent);
-  auto& rect = o.AddComponent<rt::RectTransform>();
-  rect.anchoredPosition = at;
-  rect.sizeDelta = size;
-  return o;
-}
-
 }  // namespace
 
 void BuildCoinRasaScene(rt::Scene& scene) {

@@ -25,14 +25,6 @@ using nlohmann::json;
 
 namespace {
 
-rt::GameObject& Widget(rt::Scene& scene, const char* name, rt::Transform& parent, rt::Vec2 at, rt::Vec2 size) {
-  auto& o = scene.CreateObject(name, &parent);
-  auto& rect = o.AddComponent<rt::RectTransform>();
-  rect.anchoredPosition = at;
-  rect.sizeDelta = size;
-  return o;
-}
-
 }  // namespace
 
 View_PowerUpWindow& AddPowerUpWindow(rt::Scene& scene, rt::Transform& canvas, const json& data,

@@ -10,14 +10,6 @@
 
 namespace scenes::menu {
 
-rt::GameObject& Widget(rt::Scene& scene, const std::string& name, rt::Transform* parent, rt::Vec2 at, rt::Vec2 size) {
-  auto& o = scene.CreateObject(name, parent);
-  auto& rect = o.AddComponent<rt::RectTransform>();
-  rect.anchoredPosition = at;
-  rect.sizeDelta = size;
-  return o;
-}
-
 rt::GameObject& Spinner(rt::Scene& scene, const std::string& name, rt::Transform* parent, rt::Vec2 at, rt::Vec2 size) {
   auto& o = Widget(scene, name, parent, at, size);
   o.AddComponent<rt::Image>().sprite = std::string("loading_spinner");

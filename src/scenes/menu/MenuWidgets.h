@@ -12,6 +12,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Selectable.h"
+#include "scenes/SceneParts.h"
 #include "platform/ui_panels/Panels.h"
 
 namespace scenes::menu {
@@ -29,7 +30,7 @@ class Texts {
   nlohmann::json texts_;
 };
 
-rt::GameObject& Widget(rt::Scene& scene, const std::string& name, rt::Transform* parent, rt::Vec2 at, rt::Vec2 size);
+using scenes::Widget;
 // The loading spinner, turning for as long as it is shown.
 rt::GameObject& Spinner(rt::Scene& scene, const std::string& name, rt::Transform* parent, rt::Vec2 at, rt::Vec2 size);
 // A full-screen picture (or a plain box of `color` when `picture` is empty).
