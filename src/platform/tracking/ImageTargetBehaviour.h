@@ -1,6 +1,7 @@
 #pragma once
-// The scene object of one image target: it follows its card's pose while the card is found
-// and lets components register for the target's status changes.
+// The scene object of one image target: it follows its card's pose while the card is found,
+// hides the meshes under it when the card is lost (whoever shows something on the card again
+// enables its renderers), and lets components register for the target's status changes.
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ class ImageTargetBehaviour : public Component {
  private:
   friend class ImageTargetService;
   TargetStatus status_ = TargetStatus::NoPose;
+  bool placed_ = false;  // the object stands on its card (the card was found at the last result)
   std::vector<int> handles_;
 };
 

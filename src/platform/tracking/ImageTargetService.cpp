@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/mesh/Mesh.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
@@ -177,7 +178,15 @@ void ImageTargetService::BeginFrame(double gameTime) {
     const TargetResult* r = snap.Find(t->targetName);
     if (!r) continue;
     t->status_ = r->status;
-    if (!IsFound(r->status)) continue;
+    const bool found = IsFound(r->status);
+    if (!found && t->placed_) {
+      // Whatever stood on the card would otherwise hang in the air where the card was last seen.
+      std::vector<MeshRenderer*> renderers;
+      t->gameObject().GetComponentsInChildren(renderers, true);
+      for (MeshRenderer* m : renderers) m->SetEnabled(false);
+    }
+    t->placed_ = found;
+    if (!found) continue;
     TargetPlacement p = PlacementOfPose(r->pose);
     t->transform().SetPosition(p.position);
     t->transform().SetRotation(p.rotation);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,12 @@
 #include "platform/audio/AudioService.h"
 #include "platform/audio/SoundClip.h"
 #include "platform/camera/Camera.h"
+#include "platform/capture/CameraSource.h"
 #include "platform/input/Input.h"
 #include "platform/mesh/Mesh.h"
 #include "platform/runtime/Pool.h"
 #include "platform/tracking/ImageTargetBehaviour.h"
+#include "platform/tracking/ImageTargetService.h"
 #include "shell/TrackerInitialization.h"
 
 using rt::TargetStatus;
@@ -222,3 +225,46 @@ TEST_F(TrackerCameraTest, TrackerStartUpInitialisesAfterThisFrameAndSwitchesTheC
 }
 
 }  // namespace
+
+// A card found and then taken away, through the real tracker on a synthetic camera: what stood
+// on the target object is hidden when the card goes, instead of hanging where it was last seen.
+TEST(TargetObjectTest, MeshesOnATargetAreHiddenWhenItsCardIsLost) {
+  namespace fs = std::filesystem;
+  const fs::path photo = "/usr/share/doc/opencv-doc/examples/data/stuff.jpg";
+  if (!fs::exists(photo)) GTEST_SKIP() << "opencv-doc's sample photographs are not installed";
+  std::string error;
+  auto database = rt::TargetDatabase::Load(fs::path(GLINTMASK_ASSET_DIR) / "targets", &error);
+  ASSERT_TRUE(database) << error;
+  const double width = database->Targets()[0].printedWidth, height = database->Targets()[0].printedHeight;
+  const rt::CameraIntrinsics camera = rt::CameraIntrinsics::FromFieldOfView(640, 480, 60);
+  rt::SyntheticScene still;
+  still.background = rt::LoadPictureFrame(photo);
+  still.frameCount = 90;
+  still.fps = 30;
+  const rt::CameraFrame card = rt::LoadPictureFrame(fs::path(GLINTMASK_ASSET_DIR) / "targets" / "ANIMAL_BEBEK_1.png");
+  still.cardsAt = [&](std::int64_t k) -> std::vector<rt::SyntheticCard> {
+    if (k >= 30) return {};
+    return {{card, rt::ProjectCardCorners(camera, rt::Pose3::FromRotationVector({0.3, 0, 0}, {0, 0, 0.22}), width, height)}};
+  };
+  still.intrinsics = camera;
+
+  SceneFixture run;
+  rt::ImageTargetSetup setup;
+  setup.gameClock = true;
+  auto& service = rt::ImageTargetService::Install(run.engine, rt::OpenSyntheticSource(still), std::move(*database), setup);
+  service.Initialize();
+  service.SetCameraOn(true);
+  auto& target = run.Make("target");
+  auto& behaviour = target.AddComponent<rt::ImageTargetBehaviour>();
+  behaviour.targetName = "ANIMAL_BEBEK_1";
+  std::vector<rt::TargetStatus> seen;
+  ASSERT_TRUE(behaviour.RegisterStatusHandler([&](rt::TargetStatus, rt::TargetStatus now) { seen.push_back(now); }));
+  auto& character = run.scene->CreateObject("character", &target.transform());
+  auto& mesh = character.AddComponent<rt::MeshRenderer>();
+
+  ASSERT_TRUE(run.driver.RunUntil([&] { return rt::IsFound(behaviour.status()); }, 1.0));
+  EXPECT_TRUE(mesh.enabled()) << "a found card leaves what stands on it as it is";
+  ASSERT_TRUE(run.driver.RunUntil([&] { return !seen.empty() && !rt::IsFound(seen.back()); }, 3.0));
+  run.driver.Step();
+  EXPECT_FALSE(mesh.enabled()) << "the character would hang in the air where the card was";
+}
